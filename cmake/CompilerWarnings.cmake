@@ -1,0 +1,17 @@
+# Warnings (errors with VELTRANO_WERROR) and sanitizers, for every target of the project.
+if(MSVC)
+  add_compile_options(/W4 /utf-8)
+  if(VELTRANO_WERROR)
+    add_compile_options(/WX)
+  endif()
+else()
+  add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+  if(VELTRANO_WERROR)
+    add_compile_options(-Werror)
+  endif()
+endif()
+if(VELTRANO_SANITIZERS)
+  add_compile_options(-fsanitize=${VELTRANO_SANITIZERS} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${VELTRANO_SANITIZERS})
+endif()

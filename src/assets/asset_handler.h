@@ -1,0 +1,27 @@
+// Serves the built-in assets (the recovery page and its logo) to the web view under the built-in
+// asset origin. Backends call serve_asset_request from their scheme or resource handler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrano {
+
+struct AssetResponse {
+  std::string body;
+  std::string_view content_type;  // "text/html" or "image/png"
+  std::optional<std::string> content_security_policy;  // only for HTML assets
+};
+
+// Answers a request for `request_url` (a URL of the built-in asset origin, as the engine reports
+// it). Every request gets an answer; unknown paths get the recovery page.
+AssetResponse serve_asset_request(std::string_view request_url);
+
+// The same, for a request path (without query and fragment), with the nonces drawn from
+// `next_nonce`.
+AssetResponse serve_asset_path(std::string_view path, const std::function<std::uint64_t()>& next_nonce);
+
+}  // namespace veltrano

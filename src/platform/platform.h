@@ -1,0 +1,155 @@
+// The one interface between the portable core and a desktop backend (GTK/WebKitGTK, Win32/
+// WebView2, or the tests' fake). The core makes every decision; a backend only carries requests
+// out and turns its toolkit's events into the handler calls declared here.
+//
+// Threading: every handle below (App, Window) is cheap to copy (a shared_ptr) and may be used
+// from any thread. A backend runs a call made off its event-loop thread on the event loop and
+// returns once the request has been handed over, not when it has been carried out. The only
+// exceptions are current_url(), which the core calls on the event-loop thread alone, and the
+// blocking calls (show_message_dialog, open_with_default_handler), which it calls on worker
+// threads alone.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace veltrano {
+
+// An error that ends start-up; the text says what failed.
+struct Error {
+  std::string text;
+};
+using Status = std::optional<Error>;  // nullopt means success
+
+// --- Menus: plain descriptions; the backend builds native menus from them. -------------------
+
+struct MenuItem {
+  std::string id;     // reported to the menu listener
+  std::string label;  // exact text
+  bool enabled = true;
+  std::optional<std::string> accelerator;  // "Alt+Home", "Alt+Left", "F5"
+};
+struct MenuSeparator {};
+using MenuEntry = std::variant<MenuItem, MenuSeparator>;
+struct Submenu {
+  std::string label;
+  std::vector<MenuEntry> entries;
+};
+struct MenuBar {
+  std::vector<Submenu> menus;
+};
+
+// --- Dialogs ---------------------------------------------------------------------------------
+
+enum class DialogButtons { Ok, OkCancel };
+
+// A message dialog of the dialog facility. The kind is always information and there is never an
+// owner window: the dialog is not modal to the main window.
+struct MessageDialog {
+  std::string title;
+  std::string message;
+  DialogButtons buttons = DialogButtons::Ok;
+};
+
+// --- The main window and its web view ------------------------------------------------------
+
+enum class PageLoadEvent { Started, Finished };
+enum class NewWindowResponse { Allow, Create, Deny };
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+// A top-level window together with its one web view.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual std::string label() const = 0;
+  // Each returns false when the request could not be delivered (for instance after the window
+  // closed); the core ignores that except where start-up depends on it.
+  virtual bool set_title(std::string_view title) = 0;
+  virtual bool navigate(std::string_view url) = 0;
+  virtual bool evaluate_script(std::string_view script) = 0;  // never waits for a result
+  virtual bool reload() = 0;
+  // The web view's current address; nullopt when it cannot report one. Event-loop thread only.
+  virtual std::optional<std::string> current_url() const = 0;
+};
+
+// The web view's callbacks, raised on the event-loop thread with the address as the engine
+// reports it. The core parses it and applies the engine contract (an address that does not
+// parse is let through, denied, or ignored).
+struct WebViewHandlers {
+  // A top-level navigation (also a redirect) is about to start; false cancels it.
+  std::function<bool(std::string_view url)> navigation;
+  // A page asked for a new window; the backend opens one only for Allow (never answered).
+  std::function<NewWindowResponse(std::string_view url)> new_window;
+  // Started: the engine began receiving a new top-level document. Finished: a top-level
+  // navigation completed, successfully or not. `url` is the web view's current address.
+  std::function<void(Window& window, std::string_view url, PageLoadEvent event)> page_load;
+};
+
+struct WindowSettings {
+  std::string label;
+  std::string title;
+  std::string first_page;  // an address; the backend loads it when the web view exists
+  Size inner_size;         // logical pixels
+  Size min_inner_size;     // logical pixels
+  std::filesystem::path data_folder;  // cookies, storage and cache persist here
+  bool file_drop_handling = false;    // false: drops are left to the page
+  bool zoom_keys = true;              // Ctrl +/-/0, Ctrl+wheel, pinch
+  bool developer_tools = false;
+};
+
+// --- The application -------------------------------------------------------------------------
+
+class App {
+ public:
+  virtual ~App() = default;
+
+  // Makes `bar` the application-wide menu; every window without a menu of its own shows it.
+  virtual Status set_menu(const MenuBar& bar) = 0;
+  // Registers the application-wide menu listener, called with the chosen item's id.
+  virtual void set_menu_listener(std::function<void(std::string_view id)> listener) = 0;
+  // The user's local application data folder (LocalAppData; $XDG_DATA_HOME or ~/.local/share).
+  virtual std::optional<std::filesystem::path> local_data_folder() const = 0;
+  // Creates and shows the window with its web view; an error when either cannot be created.
+  virtual std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
+                                                                     WebViewHandlers handlers) = 0;
+  // The window with the given label, or null.
+  virtual std::shared_ptr<Window> find_window(std::string_view label) const = 0;
+
+  // Blocking: shows the dialog through the event loop and waits for the user. True only for
+  // OK; false for Cancel, Escape, the close button and a dialog that could not be shown.
+  virtual bool show_message_dialog(const MessageDialog& dialog) = 0;
+  // Blocking: hands `url` to the system's default handler for its scheme, without a console
+  // window; true once the launch has been handed over successfully.
+  virtual bool open_with_default_handler(std::string_view url) = 0;
+
+  // Ends the event loop; the process then exits with `code`.
+  virtual void request_exit(int code) = 0;
+  // Starts a detached thread running `body`; false when no thread could be started.
+  virtual bool start_thread(std::function<void()> body) = 0;
+};
+
+using AppHandle = std::shared_ptr<App>;
+
+// What a backend offers the program entry: the desktop framework itself.
+class Framework {
+ public:
+  virtual ~Framework() = default;
+  // Creates the event loop, the web runtime, the dialog facility and the built-in asset origin.
+  // Nothing is shown yet.
+  virtual Status build() = 0;
+  // Runs the event loop. `setup` is called once, on the event-loop thread, when the loop starts
+  // and before any window or menu event. Returns the process's exit status.
+  virtual int run(std::function<void(const AppHandle&)> setup) = 0;
+};
+
+}  // namespace veltrano

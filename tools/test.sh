@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing (Debian 12 packages), builds every configuration and
+# runs every test. Fails on the first failing, missing or skipped test.
+#
+#   tools/test.sh            everything
+#   tools/test.sh gcc asan   only the named configurations (gcc asan tsan windows)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+configs=("$@")
+[ ${#configs[@]} -gt 0 ] || configs=(gcc asan tsan windows)
+
+packages=(
+  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev clang-format
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libbrotli-dev libicu-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev
+  xvfb xdotool x11-utils imagemagick librsvg2-bin openssl iproute2 util-linux python3 libx11-dev
+  g++-mingw-w64-x86-64 wine wine64 python3-pefile
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "== installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+passed=0
+failed=0
+# run_ctest <build dir> <ctest args...>: runs CTest, fails on a failing, skipped or missing test.
+run_ctest() {
+  local dir=$1 log
+  shift
+  log=$(mktemp)
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error "$@" 2>&1 | tee "$log" ||
+    status=$?
+  local summary
+  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)
+  if [ -n "$summary" ]; then
+    local total fails
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    fails=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+  fi
+  if grep -qE '\*\*\*Skipped|Not Run' "$log"; then
+    echo "error: a test was skipped or not run in $dir" >&2
+    status=1
+  fi
+  rm -f "$log"
+  [ "$status" -eq 0 ] || {
+    echo "$passed passed, $((failed > 0 ? failed : 1)) failed"
+    exit 1
+  }
+}
+
+configure_and_build() {
+  local dir=$1
+  shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+echo "== formatting"
+"$root/tools/check_format.sh"
+
+for config in "${configs[@]}"; do
+  echo "== configuration: $config"
+  case $config in
+    gcc)  # the shipping Linux build: unit tests, benchmarks once, end-to-end tests
+      configure_and_build "$root/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+      run_ctest "$root/build/gcc" -j "$jobs" -LE e2e
+      run_ctest "$root/build/gcc" -j 4 -L e2e
+      ;;
+    asan)  # address and undefined-behaviour sanitizers, and the fuzzers for a bounded time
+      configure_and_build "$root/build/asan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+        -DVELTRANO_SANITIZERS=address,undefined -DVELTRANO_FUZZERS=ON -DVELTRANO_BACKEND=none \
+        -DVELTRANO_BENCHMARKS=OFF
+      run_ctest "$root/build/asan" -j "$jobs"
+      ;;
+    tsan)  # the shell's races, under the thread sanitizer
+      configure_and_build "$root/build/tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+        -DVELTRANO_SANITIZERS=thread -DVELTRANO_BACKEND=none -DVELTRANO_BENCHMARKS=OFF
+      run_ctest "$root/build/tsan" -j "$jobs"
+      ;;
+    windows)  # cross-built with mingw-w64, run under Wine
+      configure_and_build "$root/build/windows" \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
+      run_ctest "$root/build/windows" -j "$jobs"
+      ;;
+    *)
+      echo "unknown configuration: $config" >&2
+      exit 2
+      ;;
+  esac
+done
+
+echo "$passed passed, $failed failed"
