@@ -12,7 +12,7 @@ namespace veltrano {
 
 struct AssetResponse {
   std::string body;
-  std::string_view content_type;  // "text/html" or "image/png"
+  std::string_view content_type;                       // "text/html" or "image/png"
   std::optional<std::string> content_security_policy;  // only for HTML assets
 };
 
@@ -22,6 +22,7 @@ AssetResponse serve_asset_request(std::string_view request_url);
 
 // The same, for a request path (without query and fragment), with the nonces drawn from
 // `next_nonce`.
-AssetResponse serve_asset_path(std::string_view path, const std::function<std::uint64_t()>& next_nonce);
+AssetResponse serve_asset_path(std::string_view path,
+                               const std::function<std::uint64_t()>& next_nonce);
 
 }  // namespace veltrano

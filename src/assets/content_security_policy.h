@@ -1,0 +1,32 @@
+// The Content-Security-Policy header of an HTML built-in asset: the configured policy, extended
+// for one response by its nonces and the asset's hash sources.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrano {
+
+// What one response adds to "style-src" or "script-src".
+struct AddedSources {
+  std::span<const std::uint64_t> nonces;
+  std::span<const std::string_view> hash_sources;
+};
+
+// The header value: `policy`'s directives, in their order, with 'self', one 'nonce-N' per nonce
+// and the hash sources appended to "style-src" and "script-src" (each created at the end if
+// missing) when there is anything to add.
+std::string build_policy_header(std::string_view policy, const AddedSources& styles,
+                                const AddedSources& scripts);
+
+// Replaces every occurrence of `placeholder` in `page` by its own fresh nonce, written in
+// decimal; returns the nonces in page order.
+std::vector<std::uint64_t> fill_nonce_placeholders(
+    std::string& page, std::string_view placeholder,
+    const std::function<std::uint64_t()>& next_nonce);
+
+}  // namespace veltrano
