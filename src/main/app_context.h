@@ -1,0 +1,25 @@
+// The application context: the compiled-in settings, built once before the application is
+// built and kept for the life of the process.
+#pragma once
+
+#include <string_view>
+#include <variant>
+
+#include "platform/platform.h"
+
+namespace veltrano {
+
+struct AppContext {
+  std::string_view product_name;
+  std::string_view version;
+  std::string_view identifier;
+  std::string_view content_security_policy;
+  std::string_view frontend_folder;
+  std::string_view program_icon;
+};
+
+// Fails when an address the shell relies on (the service home, the recovery page) does not
+// parse, since every later step takes them as given.
+std::variant<AppContext, Error> create_app_context();
+
+}  // namespace veltrano

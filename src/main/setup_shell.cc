@@ -1,0 +1,109 @@
+#include "main/setup_shell.h"
+
+#include <string>
+#include <utility>
+
+#include "main/handle_menu_command.h"
+#include "main/main_window.h"
+#include "main/shell_state.h"
+#include "main/track_page_load.h"
+#include "navigation/guard_navigation.h"
+#include "navigation/handle_new_window.h"
+#include "url/url.h"
+#include "veltrano/config/app_settings.h"
+
+namespace veltrano {
+namespace {
+
+MenuItem item(std::string_view id, std::string_view label,
+              std::optional<std::string> accelerator = std::nullopt) {
+  return MenuItem{.id = std::string(id),
+                  .label = std::string(label),
+                  .enabled = true,
+                  .accelerator = std::move(accelerator)};
+}
+
+MenuBar application_menu() {
+  return MenuBar{
+      .menus = {
+          Submenu{.label = "页面",
+                  .entries = {item(menu_id::kHome, "首页", "Alt+Home"),
+                              item(menu_id::kBack, "返回", "Alt+Left"),
+                              item(menu_id::kRefresh, "刷新 / 重新连接", "F5"), MenuSeparator{},
+                              item(menu_id::kBrowser, "在浏览器打开"), MenuSeparator{},
+                              item(menu_id::kQuit, "退出")}},
+          Submenu{.label = "帮助",
+                  .entries = {item(menu_id::kAbout, "关于" + std::string(config::kProductName))}},
+      }};
+}
+
+// The engine reports addresses as text; one that does not parse is let through (navigation),
+// denied (new window) or ignored (page load) without asking the core's handlers.
+WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
+                                  const ShellOptions& options) {
+  return WebViewHandlers{
+      .navigation =
+          [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
+           delay = options.watchdog_delay](std::string_view address) {
+            const std::optional<Url> url = parse_url(address);
+            return !url || guard_navigation(app, *url, load_generation, dialog_gate, delay);
+          },
+      .new_window =
+          [app, dialog_gate = state.dialog_gate](std::string_view address) {
+            const std::optional<Url> url = parse_url(address);
+            return url ? handle_new_window(app, *url, dialog_gate) : NewWindowResponse::Deny;
+          },
+      .page_load =
+          [load_generation = state.load_generation](Window& window, std::string_view address,
+                                                    PageLoadEvent event) {
+            if (const std::optional<Url> url = parse_url(address)) {
+              track_page_load(window, *url, event, *load_generation);
+            }
+          },
+  };
+}
+
+}  // namespace
+
+Status setup_shell(const AppHandle& app, const ShellOptions& options) {
+  const ShellState state;
+
+  // Before the window exists, so the window shows the menu from its first frame.
+  if (Status error = app->set_menu(application_menu())) {
+    return Error{"cannot set the application menu: " + error->text};
+  }
+
+  WindowSettings settings{.label = std::string(kMainWindowLabel),
+                          .title = std::string(config::kProductTitle),
+                          .first_page = std::string(config::kRecoveryPage),
+                          .inner_size = {.width = 1280, .height = 840},
+                          .min_inner_size = {.width = 800, .height = 600},
+                          .data_folder = {},
+                          .file_drop_handling = false,
+                          .zoom_keys = true,
+                          .developer_tools = false};
+  const std::optional<std::filesystem::path> local_data = app->local_data_folder();
+  if (!local_data) return Error{"cannot resolve the local application data folder"};
+  settings.data_folder = *local_data / config::kIdentifier / "webview-profile";
+
+  auto created = app->create_window(settings, web_view_handlers(app, state, options));
+  if (const Error* error = std::get_if<Error>(&created)) {
+    return Error{"cannot create the main window: " + error->text};
+  }
+  const std::shared_ptr<Window> window = std::get<std::shared_ptr<Window>>(std::move(created));
+  if (!window) return Error{"cannot create the main window"};
+
+  app->set_menu_listener([app, dialog_gate = state.dialog_gate](std::string_view id) {
+    handle_menu_command(app, id, dialog_gate);
+  });
+
+  const std::optional<Url> home = parse_url(config::kServiceHome);
+  if (!home)
+    return Error{"the service home address does not parse: " + std::string(config::kServiceHome)};
+  if (!window->navigate(home->href())) {
+    return Error{"cannot request the navigation to " + std::string(home->href())};
+  }
+  return std::nullopt;
+}
+
+}  // namespace veltrano

@@ -1,0 +1,20 @@
+// The setup hook: wires the shared state, the menu, the main window and its handlers together
+// once, when the event loop starts.
+#pragma once
+
+#include <chrono>
+
+#include "main/connection_watchdog.h"
+#include "platform/platform.h"
+
+namespace veltrano {
+
+struct ShellOptions {
+  // Fixed in the product; only the tests shorten it.
+  std::chrono::milliseconds watchdog_delay = kWatchdogDelay;
+};
+
+// Runs on the event-loop thread. Returns the first failure, which ends start-up.
+Status setup_shell(const AppHandle& app, const ShellOptions& options = {});
+
+}  // namespace veltrano

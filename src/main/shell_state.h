@@ -1,0 +1,25 @@
+// The state the shell's handlers and worker threads share: two atomics, each its own counted
+// object so that every closure and thread holds exactly what it needs. Nothing here is locked.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace veltrano {
+
+// True while a shell dialog (a notice or a link confirmation) is pending or open. Taken by one
+// atomic exchange to true; only the worker that the taking started gives it back.
+using DialogGate = std::atomic<bool>;
+
+// Moves on by one at every load start or finish that matters; a watchdog whose token no longer
+// matches knows that something happened since its load started.
+using LoadGeneration = std::atomic<std::uint64_t>;
+
+struct ShellState {
+  // Declaration order is creation order: the gate first.
+  std::shared_ptr<DialogGate> dialog_gate = std::make_shared<DialogGate>(false);
+  std::shared_ptr<LoadGeneration> load_generation = std::make_shared<LoadGeneration>(0);
+};
+
+}  // namespace veltrano

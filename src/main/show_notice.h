@@ -1,0 +1,17 @@
+// Notices: one-button message dialogs titled with the product name, shown from a worker thread
+// so the event loop never waits for the user.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "main/shell_state.h"
+#include "platform/platform.h"
+
+namespace veltrano {
+
+// Returns at once. Dropped silently while another shell dialog holds the gate.
+void show_notice(const AppHandle& app, std::string_view text,
+                 const std::shared_ptr<DialogGate>& dialog_gate);
+
+}  // namespace veltrano

@@ -1,0 +1,49 @@
+#include "navigation/guard_navigation.h"
+
+#include "main/connection_watchdog.h"
+#include "main/hand_off_link.h"
+#include "main/main_window.h"
+#include "navigation/classify_link.h"
+#include "veltrano/config/app_settings.h"
+
+namespace veltrano {
+
+bool is_recovery_page(const Url& url) {
+  const std::optional<Url> recovery_page = parse_url(config::kRecoveryPage);
+  if (!recovery_page) return false;
+  // A bare "?" or "#" is a query or fragment too: only the page itself qualifies.
+  return url.scheme() == recovery_page->scheme() && url.host() == recovery_page->host() &&
+         url.port_or_default() == recovery_page->port_or_default() &&
+         (url.path() == "/index.html" || url.path() == "/") && !url.query() && !url.fragment() &&
+         url.username().empty() && !url.password();
+}
+
+bool guard_navigation(const AppHandle& app, const Url& target,
+                      const std::shared_ptr<LoadGeneration>& load_generation,
+                      const std::shared_ptr<DialogGate>& dialog_gate,
+                      std::chrono::milliseconds watchdog_delay) {
+  if (is_recovery_page(target)) {
+    // Silences the waiting watchdogs, the one whose fallback this is among them.
+    load_generation->fetch_add(1);
+    return true;
+  }
+  if (classify_link(target) != LinkClass::Internal) {
+    hand_off_link(app, target, dialog_gate);
+    return false;
+  }
+
+  // The counter moves before anything else, so a watchdog of an earlier load can no longer
+  // fire once this load has started.
+  const std::uint64_t token = load_generation->fetch_add(1) + 1;
+  const std::shared_ptr<Window> window = find_main_window(*app);
+  if (!window) return true;
+  window->set_title(config::kConnectingTitle);
+  // A watchdog that cannot start leaves this load without a fallback; the answer stands.
+  app->start_thread(ConnectionWatchdog{.window = window,
+                                       .load_generation = load_generation,
+                                       .token = token,
+                                       .delay = watchdog_delay});
+  return true;
+}
+
+}  // namespace veltrano

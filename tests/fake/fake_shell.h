@@ -1,0 +1,27 @@
+// The shell as setup_shell wires it, on a fake application, with a short watchdog delay.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "fake/fake_app.h"
+#include "main/setup_shell.h"
+
+namespace veltrano::fake {
+
+inline constexpr std::chrono::milliseconds kShortWatchdogDelay{100};
+
+struct FakeShell {
+  explicit FakeShell(std::chrono::milliseconds watchdog_delay = kShortWatchdogDelay)
+      : status(setup_shell(app, ShellOptions{.watchdog_delay = watchdog_delay})),
+        window(app->main_window()) {}
+  ~FakeShell() { app->shut_down(); }
+  FakeShell(const FakeShell&) = delete;
+  FakeShell& operator=(const FakeShell&) = delete;
+
+  std::shared_ptr<FakeApp> app = std::make_shared<FakeApp>();
+  Status status;
+  std::shared_ptr<FakeWindow> window;
+};
+
+}  // namespace veltrano::fake

@@ -1,0 +1,74 @@
+#include "fake/fake_window.h"
+
+#include <utility>
+
+namespace veltrano::fake {
+
+FakeWindow::FakeWindow(WindowSettings settings, WebViewHandlers handlers)
+    : settings_(std::move(settings)), handlers_(std::move(handlers)) {}
+
+std::string FakeWindow::label() const { return settings_.label; }
+
+bool FakeWindow::record_request(std::vector<std::string>& into, std::string_view value) {
+  std::lock_guard lock(mutex_);
+  if (fail_requests_) return false;
+  into.emplace_back(value);
+  changed_.notify_all();
+  return true;
+}
+
+bool FakeWindow::set_title(std::string_view title) { return record_request(record_.titles, title); }
+
+bool FakeWindow::navigate(std::string_view url) { return record_request(record_.navigations, url); }
+
+bool FakeWindow::evaluate_script(std::string_view script) {
+  return record_request(record_.scripts, script);
+}
+
+bool FakeWindow::reload() {
+  std::lock_guard lock(mutex_);
+  if (fail_requests_) return false;
+  ++record_.reloads;
+  changed_.notify_all();
+  return true;
+}
+
+std::optional<std::string> FakeWindow::current_url() const {
+  std::lock_guard lock(mutex_);
+  return current_url_;
+}
+
+WindowRecord FakeWindow::record() const {
+  std::lock_guard lock(mutex_);
+  return record_;
+}
+
+bool FakeWindow::wait_until(const std::function<bool(const WindowRecord&)>& done,
+                            std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return done(record_); });
+}
+
+void FakeWindow::set_current_url(std::optional<std::string> url) {
+  std::lock_guard lock(mutex_);
+  current_url_ = std::move(url);
+}
+
+void FakeWindow::fail_requests(bool fail) {
+  std::lock_guard lock(mutex_);
+  fail_requests_ = fail;
+}
+
+bool FakeWindow::start_navigation(std::string_view url) { return handlers_.navigation(url); }
+
+NewWindowResponse FakeWindow::request_new_window(std::string_view url) {
+  return handlers_.new_window(url);
+}
+
+void FakeWindow::report_page_load(std::string_view url, PageLoadEvent event) {
+  handlers_.page_load(*this, url, event);
+}
+
+void FakeWindow::close() { handlers_ = {}; }
+
+}  // namespace veltrano::fake

@@ -1,0 +1,65 @@
+// A main window whose requests are recorded for the tests, and whose web-view events the tests
+// raise themselves, from the thread that plays the event loop.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace veltrano::fake {
+
+struct WindowRecord {
+  std::vector<std::string> titles;
+  std::vector<std::string> navigations;
+  std::vector<std::string> scripts;
+  int reloads = 0;
+};
+
+class FakeWindow : public Window {
+ public:
+  FakeWindow(WindowSettings settings, WebViewHandlers handlers);
+
+  std::string label() const override;
+  bool set_title(std::string_view title) override;
+  bool navigate(std::string_view url) override;
+  bool evaluate_script(std::string_view script) override;
+  bool reload() override;
+  std::optional<std::string> current_url() const override;
+
+  // --- For the tests -------------------------------------------------------------------------
+  const WindowSettings& settings() const { return settings_; }
+  WindowRecord record() const;
+  // Waits (up to `timeout`) until `done` holds for the record; false on timeout.
+  bool wait_until(const std::function<bool(const WindowRecord&)>& done,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+  void set_current_url(std::optional<std::string> url);
+  // Makes every later request (title, navigation, script, reload) report failure.
+  void fail_requests(bool fail);
+
+  // Raise the web view's events, as the engine would on the event loop.
+  bool start_navigation(std::string_view url);
+  NewWindowResponse request_new_window(std::string_view url);
+  void report_page_load(std::string_view url, PageLoadEvent event);
+  // Drops the handlers, ending the cycle window → handler → application.
+  void close();
+
+ private:
+  bool record_request(std::vector<std::string>& into, std::string_view value);
+
+  const WindowSettings settings_;
+  WebViewHandlers handlers_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  WindowRecord record_;
+  std::optional<std::string> current_url_;
+  bool fail_requests_ = false;
+};
+
+}  // namespace veltrano::fake
