@@ -1,0 +1,51 @@
+#include "asset_scheme.h"
+
+#include <libsoup/soup.h>
+
+#include <string>
+#include <utility>
+
+#include "assets/asset_handler.h"
+#include "gobject_ptr.h"
+#include "veltrano/config/app_settings.h"
+
+namespace veltrano::gtk {
+
+namespace {
+
+void answer_asset_request(WebKitURISchemeRequest* request, gpointer) {
+  AssetResponse asset = serve_asset_request(webkit_uri_scheme_request_get_uri(request));
+  const auto length = static_cast<gint64>(asset.body.size());
+  // The bytes keep the body alive for as long as the engine reads from the stream.
+  auto* body = new std::string(std::move(asset.body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
+      body);
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(response.get(), SOUP_STATUS_OK, nullptr);
+  const std::string content_type(asset.content_type);
+  webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
+  if (asset.content_security_policy) {
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                asset.content_security_policy->c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  }
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+}  // namespace
+
+void register_asset_scheme(WebKitWebContext* context) {
+  const std::string scheme(config::kAssetScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer_asset_request, nullptr,
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+}
+
+}  // namespace veltrano::gtk

@@ -1,0 +1,82 @@
+#include "gtk_app.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "gtk_window.h"
+#include "main_loop_dispatch.h"
+#include "menu_model.h"
+#include "message_dialog.h"
+#include "opener.h"
+
+namespace veltrano::gtk {
+
+GtkApp::GtkApp(GtkApplication* application, WebKitWebContext* context)
+    : application_(application), context_(context) {}
+
+Status GtkApp::set_menu(const MenuBar& bar) {
+  // The actions may outlive this handle's last outside owner; a weak reference cannot dangle.
+  return install_menu_bar(application_, bar, [weak = weak_from_this()](std::string_view id) {
+    if (auto self = weak.lock(); self && self->menu_listener_) self->menu_listener_(id);
+  });
+}
+
+void GtkApp::set_menu_listener(std::function<void(std::string_view id)> listener) {
+  menu_listener_ = std::move(listener);
+}
+
+std::optional<std::filesystem::path> GtkApp::local_data_folder() const {
+  // $XDG_DATA_HOME, else ~/.local/share.
+  const char* folder = g_get_user_data_dir();
+  if (folder == nullptr || *folder == '\0') return std::nullopt;
+  return std::filesystem::path(folder);
+}
+
+std::variant<std::shared_ptr<Window>, Error> GtkApp::create_window(const WindowSettings& settings,
+                                                                   WebViewHandlers handlers) {
+  auto on_closed = [weak = weak_from_this(), label = settings.label] {
+    auto self = weak.lock();
+    if (!self) return;
+    std::lock_guard lock(self->windows_mutex_);
+    std::erase_if(self->windows_, [&](const auto& window) { return window->label() == label; });
+  };
+  auto opened = GtkWebWindow::open(application_, context_, settings, std::move(handlers),
+                                   std::move(on_closed));
+  if (auto* error = std::get_if<Error>(&opened)) return std::move(*error);
+  auto window = std::get<std::shared_ptr<GtkWebWindow>>(std::move(opened));
+  std::lock_guard lock(windows_mutex_);
+  windows_.push_back(window);
+  return window;
+}
+
+std::shared_ptr<Window> GtkApp::find_window(std::string_view label) const {
+  std::lock_guard lock(windows_mutex_);
+  const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                  [&](const auto& window) { return window->label() == label; });
+  return found != windows_.end() ? *found : nullptr;
+}
+
+bool GtkApp::show_message_dialog(const MessageDialog& dialog) {
+  return show_message_dialog_and_wait(dialog);
+}
+
+bool GtkApp::open_with_default_handler(std::string_view url) { return launch_default_handler(url); }
+
+void GtkApp::request_exit(int code) {
+  exit_code_.store(code);
+  run_on_main_loop(
+      [application = application_] { g_application_quit(G_APPLICATION(application)); });
+}
+
+bool GtkApp::start_thread(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+}  // namespace veltrano::gtk

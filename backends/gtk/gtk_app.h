@@ -1,0 +1,50 @@
+// The application handle that the core drives: menu, main window, dialogs, opener, exit.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace veltrano::gtk {
+
+class GtkWebWindow;
+
+class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
+ public:
+  // Both objects must outlive the handle's use on the main loop; the framework keeps them.
+  GtkApp(GtkApplication* application, WebKitWebContext* context);
+
+  Status set_menu(const MenuBar& bar) override;
+  void set_menu_listener(std::function<void(std::string_view id)> listener) override;
+  std::optional<std::filesystem::path> local_data_folder() const override;
+  std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
+                                                             WebViewHandlers handlers) override;
+  std::shared_ptr<Window> find_window(std::string_view label) const override;
+  bool show_message_dialog(const MessageDialog& dialog) override;
+  bool open_with_default_handler(std::string_view url) override;
+  void request_exit(int code) override;
+  bool start_thread(std::function<void()> body) override;
+
+  // The status the process ends with: 0 unless an exit with another code was requested.
+  int exit_code() const { return exit_code_.load(); }
+
+ private:
+  GtkApplication* const application_;
+  WebKitWebContext* const context_;
+  std::function<void(std::string_view id)> menu_listener_;  // main loop only
+  std::atomic<int> exit_code_{0};
+  // Windows are added and removed on the main loop; any thread may look them up.
+  mutable std::mutex windows_mutex_;
+  std::vector<std::shared_ptr<GtkWebWindow>> windows_;
+};
+
+}  // namespace veltrano::gtk

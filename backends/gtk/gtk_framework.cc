@@ -1,0 +1,59 @@
+#include "gtk_framework.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "gtk_app.h"
+#include "veltrano/config/app_settings.h"
+#include "web_engine.h"
+
+namespace veltrano::gtk {
+
+namespace {
+
+// An uninstalled build keeps the program icon in an icon theme folder beside the executable;
+// installed, the icon lies in the system's theme and this folder does not exist.
+void add_build_icon_folder(const std::string& program_path) {
+  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
+  const std::filesystem::path program = executable != nullptr ? executable : program_path;
+  g_free(executable);
+  const std::filesystem::path icons = program.parent_path() / "icons";
+  std::error_code error;
+  if (!std::filesystem::is_directory(icons, error)) return;
+  gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
+                                 icons.c_str());
+}
+
+}  // namespace
+
+GtkFramework::GtkFramework(std::string program_path) : program_path_(std::move(program_path)) {}
+
+GtkFramework::~GtkFramework() = default;
+
+Status GtkFramework::build() {
+  if (!gtk_init_check())
+    return Error{"cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)"};
+  // Non-unique: every start is a process of its own, with no session-bus negotiation.
+  application_ = adopt(
+      gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_NON_UNIQUE));
+  context_ = create_web_context();
+  add_build_icon_folder(program_path_);
+  app_ = std::make_shared<GtkApp>(application_.get(), context_.get());
+  return std::nullopt;
+}
+
+int GtkFramework::run(std::function<void(const AppHandle&)> setup) {
+  setup_ = std::move(setup);
+  g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
+  char* argv[] = {program_path_.data(), nullptr};
+  const int status = g_application_run(G_APPLICATION(application_.get()), 1, argv);
+  return status != 0 ? status : app_->exit_code();
+}
+
+void GtkFramework::on_activate(GApplication*, gpointer data) {
+  auto* self = static_cast<GtkFramework*>(data);
+  // A non-unique application is activated once, when its loop starts; the setup runs then.
+  if (auto setup = std::exchange(self->setup_, nullptr)) setup(self->app_);
+}
+
+}  // namespace veltrano::gtk

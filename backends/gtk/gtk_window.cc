@@ -1,0 +1,196 @@
+#include "gtk_window.h"
+
+#include <string>
+#include <utility>
+
+#include "main_loop_dispatch.h"
+#include "veltrano/config/app_settings.h"
+#include "web_engine.h"
+#include "zoom.h"
+
+namespace veltrano::gtk {
+
+namespace {
+
+std::string_view request_uri(WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri != nullptr ? uri : "";
+}
+
+// The menu bar that GtkApplicationWindow shows above its child, or null.
+GtkWidget* find_menu_bar(GtkWindow* window) {
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(window)); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER_MENU_BAR(child)) return child;
+  }
+  return nullptr;
+}
+
+// The inner size is the web view's: the window is that much larger by its menu bar, as a
+// Windows client area excludes the menu.
+void set_inner_sizes(GtkWindow* window, WebKitWebView* view, const WindowSettings& settings) {
+  gtk_widget_set_size_request(GTK_WIDGET(view), settings.min_inner_size.width,
+                              settings.min_inner_size.height);
+  int menu_height = 0;
+  if (GtkWidget* menu_bar = find_menu_bar(window)) {
+    gtk_widget_measure(menu_bar, GTK_ORIENTATION_VERTICAL, settings.inner_size.width, nullptr,
+                       &menu_height, nullptr, nullptr);
+  }
+  gtk_window_set_default_size(window, settings.inner_size.width,
+                              settings.inner_size.height + menu_height);
+}
+
+// Keeps the handle alive as long as the widget that raises signals into it.
+void keep_handle(gpointer widget, const std::shared_ptr<GtkWebWindow>& handle) {
+  g_object_set_data_full(
+      G_OBJECT(widget), "veltrano-window", new std::shared_ptr(handle),
+      [](gpointer data) { delete static_cast<std::shared_ptr<GtkWebWindow>*>(data); });
+}
+
+}  // namespace
+
+GtkWebWindow::GtkWebWindow(std::string label, WebViewHandlers handlers,
+                           std::function<void()> on_closed)
+    : label_(std::move(label)), handlers_(std::move(handlers)), on_closed_(std::move(on_closed)) {}
+
+std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
+    GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
+    WebViewHandlers handlers, std::function<void()> on_closed) {
+  auto session = create_network_session(settings.data_folder);
+  if (auto* error = std::get_if<Error>(&session)) return std::move(*error);
+  auto web_settings = create_web_settings(settings);
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session",
+                                   std::get<GObjectPtr<WebKitNetworkSession>>(session).get(),
+                                   "settings", web_settings.get(), nullptr));
+
+  auto* window = GTK_WINDOW(gtk_application_window_new(application));
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
+  gtk_window_set_title(window, settings.title.c_str());
+  gtk_window_set_icon_name(window, std::string(config::kIdentifier).c_str());
+  gtk_window_set_child(window, GTK_WIDGET(view));
+  set_inner_sizes(window, view, settings);
+  if (settings.zoom_keys) attach_zoom_controls(window, view);
+  // Dropped files are left to the web view, which hands them to the page's drop events; there
+  // is no drop handling of our own to switch on.
+
+  auto handle =
+      std::make_shared<GtkWebWindow>(settings.label, std::move(handlers), std::move(on_closed));
+  handle->attach(window, view);
+  gtk_window_present(window);
+  webkit_web_view_load_uri(view, settings.first_page.c_str());
+  return handle;
+}
+
+void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
+  window_ = window;
+  view_ = view;
+  keep_handle(window, shared_from_this());
+  keep_handle(view, shared_from_this());
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+}
+
+bool GtkWebWindow::while_open(std::function<void(GtkWindow*, WebKitWebView*)> request) {
+  if (!open_.load()) return false;
+  run_on_main_loop([self = shared_from_this(), request = std::move(request)] {
+    if (self->view_ != nullptr) request(self->window_, self->view_);
+  });
+  return true;
+}
+
+bool GtkWebWindow::set_title(std::string_view title) {
+  return while_open([title = std::string(title)](GtkWindow* window, WebKitWebView*) {
+    gtk_window_set_title(window, title.c_str());
+  });
+}
+
+bool GtkWebWindow::navigate(std::string_view url) {
+  return while_open([url = std::string(url)](GtkWindow*, WebKitWebView* view) {
+    webkit_web_view_load_uri(view, url.c_str());
+  });
+}
+
+bool GtkWebWindow::evaluate_script(std::string_view script) {
+  return while_open([script = std::string(script)](GtkWindow*, WebKitWebView* view) {
+    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+bool GtkWebWindow::reload() {
+  return while_open([](GtkWindow*, WebKitWebView* view) { webkit_web_view_reload(view); });
+}
+
+std::optional<std::string> GtkWebWindow::current_url() const {
+  const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+  if (uri == nullptr) return std::nullopt;
+  return uri;
+}
+
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const bool allowed =
+          !self->handlers_.navigation || self->handlers_.navigation(request_uri(action));
+      if (allowed) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // A link with a target. Ignoring the decision also keeps the engine from raising `create`
+      // for it, so the handler hears of each request once.
+      self->report_new_window(webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  // A script's window.open(): no decision comes first.
+  static_cast<GtkWebWindow*>(data)->report_new_window(action);
+  return nullptr;
+}
+
+void GtkWebWindow::report_new_window(WebKitNavigationAction* action) {
+  // The core only ever answers Deny; no answer makes this backend open a second window.
+  if (handlers_.new_window) handlers_.new_window(request_uri(action));
+}
+
+void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  PageLoadEvent page_event;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    page_event = PageLoadEvent::Started;
+  } else if (event == WEBKIT_LOAD_FINISHED) {  // also after a failed load
+    page_event = PageLoadEvent::Finished;
+  } else {
+    return;
+  }
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri != nullptr && self->handlers_.page_load)
+    self->handlers_.page_load(*self, uri, page_event);
+}
+
+void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  self->open_.store(false);
+  self->window_ = nullptr;
+  self->view_ = nullptr;
+  self->handlers_ = {};
+  if (self->on_closed_) std::exchange(self->on_closed_, nullptr)();
+}
+
+}  // namespace veltrano::gtk

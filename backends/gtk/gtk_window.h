@@ -1,0 +1,61 @@
+// The main window with its web view: creation from the core's settings, requests from any
+// thread, and the engine's events turned into the core's web-view handlers.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/platform.h"
+
+namespace veltrano::gtk {
+
+class GtkWebWindow final : public Window, public std::enable_shared_from_this<GtkWebWindow> {
+ public:
+  // Creates and shows the window and starts loading its first page. `on_closed` runs on the main
+  // loop when the window has been closed.
+  static std::variant<std::shared_ptr<GtkWebWindow>, Error> open(GtkApplication* application,
+                                                                 WebKitWebContext* context,
+                                                                 const WindowSettings& settings,
+                                                                 WebViewHandlers handlers,
+                                                                 std::function<void()> on_closed);
+
+  GtkWebWindow(std::string label, WebViewHandlers handlers, std::function<void()> on_closed);
+
+  std::string label() const override { return label_; }
+  bool set_title(std::string_view title) override;
+  bool navigate(std::string_view url) override;
+  bool evaluate_script(std::string_view script) override;
+  bool reload() override;
+  std::optional<std::string> current_url() const override;
+
+ private:
+  // Carries `request` out on the main loop if the window is still open then; false when it has
+  // already closed.
+  bool while_open(std::function<void(GtkWindow*, WebKitWebView*)> request);
+  void attach(GtkWindow* window, WebKitWebView* view);
+
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_destroy(GtkWidget* window, gpointer self);
+
+  void report_new_window(WebKitNavigationAction* action);
+
+  const std::string label_;
+  std::atomic<bool> open_{true};
+  // Main loop only. The widgets are cleared when the window is destroyed, the handlers too, so
+  // that the closures (and the application handle they hold) do not outlive the window.
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebViewHandlers handlers_;
+  std::function<void()> on_closed_;
+};
+
+}  // namespace veltrano::gtk
