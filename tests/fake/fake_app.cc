@@ -91,7 +91,11 @@ bool FakeApp::start_thread(std::function<void()> body) {
     return false;
   }
   ++record_.threads_started;
-  threads_.emplace_back(std::move(body));
+  if (hold_threads_) {
+    held_.push_back(std::move(body));
+  } else {
+    threads_.emplace_back(std::move(body));
+  }
   changed_.notify_all();
   return true;
 }
@@ -129,6 +133,17 @@ void FakeApp::refuse_threads(bool refuse) {
 void FakeApp::remove_main_window() {
   std::lock_guard lock(mutex_);
   windows_.erase("main");
+}
+
+void FakeApp::hold_threads(bool hold) {
+  std::lock_guard lock(mutex_);
+  hold_threads_ = hold;
+}
+
+void FakeApp::run_held_threads() {
+  std::lock_guard lock(mutex_);
+  for (auto& body : held_) threads_.emplace_back(std::move(body));
+  held_.clear();
 }
 
 AppRecord FakeApp::record() const {
@@ -178,6 +193,7 @@ void FakeApp::shut_down() {
   {
     std::lock_guard lock(mutex_);
     shutting_down_ = true;
+    held_.clear();
     changed_.notify_all();
   }
   wait_for_threads();
@@ -187,7 +203,7 @@ void FakeApp::shut_down() {
   {
     std::lock_guard lock(mutex_);
     windows.swap(windows_);
-    main_window.swap(main_window_);
+    main_window = main_window_;  // kept: its record stays readable
     listener.swap(menu_listener_);
   }
   if (main_window) main_window->close();

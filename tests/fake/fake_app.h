@@ -57,6 +57,9 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   void fail_requests_of_new_windows();  // windows created from now on refuse every request
   void fail_opener();
   void refuse_threads(bool refuse);
+  // Threads are reported started but their bodies are kept, not run, until run_held_threads();
+  // shut_down() discards what is still held.
+  void hold_threads(bool hold);
   // The main window disappears (as after it closed); its record stays readable.
   void remove_main_window();
 
@@ -70,6 +73,8 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   std::shared_ptr<FakeWindow> main_window() const;
   // Raises a menu event, as a click or an accelerator would.
   void choose_menu(std::string_view id);
+  // Starts the held bodies, each on a thread of its own.
+  void run_held_threads();
   // Joins every worker thread started so far (and any they start meanwhile).
   void wait_for_threads();
   // Cancels every open and future dialog, joins the workers and drops the handlers, which hold
@@ -92,6 +97,8 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   bool new_windows_fail_requests_ = false;
   bool opener_fails_ = false;
   bool refuse_threads_ = false;
+  bool hold_threads_ = false;
+  std::vector<std::function<void()>> held_;
   std::function<void(std::string_view)> menu_listener_;
   std::shared_ptr<FakeWindow> main_window_;
   std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows_;

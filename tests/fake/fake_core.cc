@@ -1,0 +1,50 @@
+#include "fake/fake_core.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "main/handle_menu_command.h"
+#include "main/track_page_load.h"
+#include "navigation/guard_navigation.h"
+#include "navigation/handle_new_window.h"
+#include "veltrano/config/app_settings.h"
+
+namespace veltrano::fake {
+
+Url url(std::string_view text) {
+  std::optional<Url> parsed = parse_url(text);
+  if (!parsed) throw std::invalid_argument("not a URL: " + std::string(text));
+  return *parsed;
+}
+
+std::string service_page(std::string_view path_and_more) {
+  return "https://" + std::string(config::kServiceHost) + std::string(path_and_more);
+}
+
+std::string service_home() { return std::string(url(config::kServiceHome).href()); }
+
+std::string recovery_page() { return std::string(url(config::kRecoveryPage).href()); }
+
+FakeCore::FakeCore() {
+  WindowSettings settings;
+  settings.label = "main";
+  app->create_window(settings, WebViewHandlers{});
+  window = app->main_window();
+}
+
+bool FakeCore::navigate(std::string_view target) {
+  return guard_navigation(app, url(target), state.load_generation, state.dialog_gate,
+                          watchdog_delay);
+}
+
+NewWindowResponse FakeCore::open_new_window(std::string_view target) {
+  return handle_new_window(app, url(target), state.dialog_gate);
+}
+
+void FakeCore::page_load(std::string_view current, PageLoadEvent event) {
+  track_page_load(*window, url(current), event, *state.load_generation);
+}
+
+void FakeCore::menu(std::string_view id) { handle_menu_command(app, id, state.dialog_gate); }
+
+}  // namespace veltrano::fake

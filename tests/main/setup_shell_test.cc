@@ -1,0 +1,150 @@
+#include "main/setup_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "fake/fake_core.h"
+#include "fake/fake_shell.h"
+#include "veltrano/config/app_settings.h"
+
+namespace veltrano {
+namespace {
+
+using fake::AppRecord;
+using fake::FakeApp;
+using fake::FakeShell;
+
+MenuItem item(std::string id, std::string label, std::optional<std::string> accelerator = {}) {
+  return MenuItem{.id = std::move(id),
+                  .label = std::move(label),
+                  .enabled = true,
+                  .accelerator = std::move(accelerator)};
+}
+
+void expect_same_entries(const std::vector<MenuEntry>& actual,
+                         const std::vector<MenuEntry>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(actual[i].index(), expected[i].index());
+    if (const auto* want = std::get_if<MenuItem>(&expected[i])) {
+      const auto& got = std::get<MenuItem>(actual[i]);
+      EXPECT_EQ(got.id, want->id);
+      EXPECT_EQ(got.label, want->label);
+      EXPECT_EQ(got.enabled, want->enabled);
+      EXPECT_EQ(got.accelerator, want->accelerator);
+    }
+  }
+}
+
+TEST(SetupShell, WiresMenuThenWindowThenListenerThenGoesHome) {
+  FakeShell shell;
+  ASSERT_FALSE(shell.status) << shell.status->text;
+  const AppRecord record = shell.app->record();
+  EXPECT_EQ(record.calls, (std::vector<std::string>{"set_menu", "local_data_folder",
+                                                    "create_window", "set_menu_listener"}));
+  EXPECT_EQ(shell.window->record().navigations, std::vector<std::string>{fake::service_home()});
+  EXPECT_TRUE(shell.window->record().titles.empty());
+  EXPECT_EQ(record.threads_started, 0);
+}
+
+TEST(SetupShell, ApplicationMenu) {
+  FakeShell shell;
+  const std::vector<MenuBar> menus = shell.app->record().menus;
+  ASSERT_EQ(menus.size(), 1u);
+  ASSERT_EQ(menus[0].menus.size(), 2u);
+  EXPECT_EQ(menus[0].menus[0].label, "页面");
+  expect_same_entries(menus[0].menus[0].entries,
+                      {item("home", "首页", "Alt+Home"), item("back", "返回", "Alt+Left"),
+                       item("refresh", "刷新 / 重新连接", "F5"), MenuSeparator{},
+                       item("browser", "在浏览器打开"), MenuSeparator{}, item("quit", "退出")});
+  EXPECT_EQ(menus[0].menus[1].label, "帮助");
+  expect_same_entries(menus[0].menus[1].entries, {item("about", "关于Veltrano")});
+}
+
+TEST(SetupShell, MainWindowSettings) {
+  FakeShell shell;
+  const WindowSettings& settings = shell.window->settings();
+  EXPECT_EQ(settings.label, "main");
+  EXPECT_EQ(settings.title, "Veltrano");
+  EXPECT_EQ(settings.first_page, config::kRecoveryPage);
+  EXPECT_EQ(settings.inner_size.width, 1280);
+  EXPECT_EQ(settings.inner_size.height, 840);
+  EXPECT_EQ(settings.min_inner_size.width, 800);
+  EXPECT_EQ(settings.min_inner_size.height, 600);
+  EXPECT_EQ(settings.data_folder, std::filesystem::path("/home/tester/.local/share") /
+                                      "com.veltrano.desktop" / "webview-profile");
+  EXPECT_FALSE(settings.file_drop_handling);
+  EXPECT_TRUE(settings.zoom_keys);
+  EXPECT_FALSE(settings.developer_tools);
+}
+
+TEST(SetupShell, FirstPageAndHomeThroughTheAttachedHandlers) {
+  FakeShell shell;
+  EXPECT_TRUE(shell.window->start_navigation(shell.window->settings().first_page));
+  EXPECT_TRUE(shell.window->record().titles.empty());
+  EXPECT_TRUE(shell.window->start_navigation(fake::service_home()));
+  EXPECT_EQ(shell.window->record().titles.back(), config::kConnectingTitle);
+  shell.window->report_page_load(fake::service_home(), PageLoadEvent::Finished);
+  EXPECT_EQ(shell.window->record().titles.back(), config::kProductTitle);
+  EXPECT_EQ(shell.window->request_new_window("https://elsewhere.example/"),
+            NewWindowResponse::Deny);
+}
+
+// What the engine reports may not parse; the handlers never see such an address.
+TEST(SetupShell, UnparsableAddressesFollowTheEngineContract) {
+  FakeShell shell;
+  const std::string unparsable = "https://[::1";
+  EXPECT_TRUE(shell.window->start_navigation(unparsable));
+  EXPECT_EQ(shell.window->request_new_window(unparsable), NewWindowResponse::Deny);
+  shell.window->report_page_load(unparsable, PageLoadEvent::Finished);
+  shell.app->wait_for_threads();
+  EXPECT_TRUE(shell.window->record().titles.empty());
+  EXPECT_EQ(shell.window->record().navigations.size(), 1u);  // setup's own
+  EXPECT_EQ(shell.app->record().threads_started, 0);
+}
+
+struct FailureCase {
+  std::string name;
+  std::function<void(FakeApp&)> arrange;
+  std::string error;
+  std::vector<std::string> calls;
+};
+
+TEST(SetupShell, EachFailureEndsSetupWithItsError) {
+  const std::vector<FailureCase> cases = {
+      {"menu refused",
+       [](FakeApp& a) { a.fail_set_menu("no menu bar"); },
+       "cannot set the application menu: no menu bar",
+       {"set_menu"}},
+      {"no data folder",
+       [](FakeApp& a) { a.set_local_data_folder(std::nullopt); },
+       "cannot resolve the local application data folder",
+       {"set_menu", "local_data_folder"}},
+      {"no web view",
+       [](FakeApp& a) { a.fail_create_window("runtime missing"); },
+       "cannot create the main window: runtime missing",
+       {"set_menu", "local_data_folder", "create_window"}},
+      {"navigation refused",
+       [](FakeApp& a) { a.fail_requests_of_new_windows(); },
+       "cannot request the navigation to " + fake::service_home(),
+       {"set_menu", "local_data_folder", "create_window", "set_menu_listener"}},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto app = std::make_shared<FakeApp>();
+    c.arrange(*app);
+    const Status status = setup_shell(app);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text, c.error);
+    EXPECT_EQ(app->record().calls, c.calls);
+    app->shut_down();
+  }
+}
+
+}  // namespace
+}  // namespace veltrano

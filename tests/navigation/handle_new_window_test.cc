@@ -1,0 +1,50 @@
+#include "navigation/handle_new_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake/fake_core.h"
+#include "main/hand_off_link.h"
+
+namespace veltrano {
+namespace {
+
+using fake::FakeCore;
+
+TEST(HandleNewWindow, ServicePageOpensInMainWindow) {
+  FakeCore core;
+  const std::string page = fake::service_page("/orders/7?tab=2");
+  EXPECT_EQ(core.open_new_window(page), NewWindowResponse::Deny);
+  EXPECT_EQ(core.window->record().navigations, std::vector<std::string>{page});
+  // The navigation itself, once the engine starts it, is the guard's business.
+  EXPECT_EQ(core.generation(), 0u);
+  EXPECT_EQ(core.app->record().threads_started, 0);
+}
+
+TEST(HandleNewWindow, OtherSiteIsHandedOff) {
+  FakeCore core;
+  EXPECT_EQ(core.open_new_window("https://elsewhere.example/"), NewWindowResponse::Deny);
+  EXPECT_TRUE(core.window->record().navigations.empty());
+  ASSERT_TRUE(core.app->wait_until([](const fake::AppRecord& r) { return r.open_dialogs == 1; }));
+  EXPECT_EQ(core.app->record().dialogs.at(0).title, kConfirmationTitle);
+}
+
+TEST(HandleNewWindow, UnsupportedLinkGetsRefusal) {
+  FakeCore core;
+  EXPECT_EQ(core.open_new_window("javascript:alert(1)"), NewWindowResponse::Deny);
+  ASSERT_TRUE(core.app->wait_until([](const fake::AppRecord& r) { return r.open_dialogs == 1; }));
+  EXPECT_EQ(core.app->record().dialogs.at(0).message, kRefusalText);
+}
+
+TEST(HandleNewWindow, ServicePageWithoutMainWindowIsDropped) {
+  FakeCore core;
+  core.app->remove_main_window();
+  EXPECT_EQ(core.open_new_window(fake::service_page("/home")), NewWindowResponse::Deny);
+  EXPECT_TRUE(core.window->record().navigations.empty());
+  EXPECT_EQ(core.app->record().threads_started, 0);
+}
+
+}  // namespace
+}  // namespace veltrano
