@@ -1,0 +1,20 @@
+// The one rule by which the client decides what a URL is: a page of the service (shown in the
+// main window), a link the system's default handler may open after confirmation, or a link the
+// client refuses. Pure and allocation-free: callers classify the same URL again freely.
+#pragma once
+
+#include <string_view>
+
+#include "url/url.h"
+
+namespace veltrano {
+
+enum class LinkClass { Internal, External, Unsupported };
+
+// Against the build's service host.
+LinkClass classify_link(const Url& url);
+
+// Against `service_host` (lower-case ASCII, as the parser serialises hosts, no trailing dot).
+LinkClass classify_link(const Url& url, std::string_view service_host);
+
+}  // namespace veltrano

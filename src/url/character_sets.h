@@ -1,0 +1,66 @@
+// The code point sets of the URL Standard (https://url.spec.whatwg.org/#percent-encoded-bytes and
+// #host-miscellaneous) as 256-bit tables over bytes, so that a membership test is one shift and
+// mask. Every byte of 0x80 and above belongs to every percent-encode set: a non-ASCII code point
+// is always written as the percent-encoded bytes of its UTF-8 form.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace veltrano::url_internal {
+
+class ByteSet {
+ public:
+  constexpr bool contains(unsigned char byte) const {
+    return (bits_[byte >> 6] >> (byte & 63)) & 1;
+  }
+  constexpr bool contains(char byte) const { return contains(static_cast<unsigned char>(byte)); }
+
+  constexpr ByteSet with(std::string_view bytes) const {
+    ByteSet result = *this;
+    for (char byte : bytes) result.add(static_cast<unsigned char>(byte));
+    return result;
+  }
+  constexpr ByteSet with_range(unsigned char first, unsigned char last) const {
+    ByteSet result = *this;
+    for (unsigned byte = first; byte <= last; ++byte) result.add(static_cast<unsigned char>(byte));
+    return result;
+  }
+
+ private:
+  constexpr void add(unsigned char byte) { bits_[byte >> 6] |= std::uint64_t{1} << (byte & 63); }
+  std::uint64_t bits_[4] = {};
+};
+
+// https://url.spec.whatwg.org/#c0-control-percent-encode-set
+inline constexpr ByteSet kC0ControlSet = ByteSet{}.with_range(0x00, 0x1F).with_range(0x7F, 0xFF);
+// https://url.spec.whatwg.org/#fragment-percent-encode-set
+inline constexpr ByteSet kFragmentSet = kC0ControlSet.with(" \"<>`");
+// https://url.spec.whatwg.org/#query-percent-encode-set
+inline constexpr ByteSet kQuerySet = kC0ControlSet.with(" \"#<>");
+// https://url.spec.whatwg.org/#special-query-percent-encode-set
+inline constexpr ByteSet kSpecialQuerySet = kQuerySet.with("'");
+// https://url.spec.whatwg.org/#path-percent-encode-set
+inline constexpr ByteSet kPathSet = kQuerySet.with("?^`{}");
+// https://url.spec.whatwg.org/#userinfo-percent-encode-set
+inline constexpr ByteSet kUserinfoSet = kPathSet.with("/:;=@[\\]|");
+
+// https://url.spec.whatwg.org/#forbidden-host-code-point
+inline constexpr ByteSet kForbiddenHostSet = ByteSet{}.with(std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17));
+// https://url.spec.whatwg.org/#forbidden-domain-code-point
+inline constexpr ByteSet kForbiddenDomainSet =
+    kForbiddenHostSet.with_range(0x00, 0x1F).with("%\x7F");
+
+inline constexpr bool is_ascii_alpha(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+inline constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+inline constexpr bool is_ascii_hex_digit(char c) {
+  return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+inline constexpr char to_ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+}
+inline constexpr int hex_digit_value(char c) {
+  return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+}  // namespace veltrano::url_internal

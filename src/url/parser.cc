@@ -1,0 +1,476 @@
+// The basic URL parser (https://url.spec.whatwg.org/#concept-basic-url-parser), without state
+// override (no setters use it). The states are the Standard's; where a state would collect a
+// buffer code point by code point, it takes the whole run of the input at once, which reads the
+// same code points in the same order.
+#include <string>
+
+#include "url/character_sets.h"
+#include "url/host.h"
+#include "url/path.h"
+#include "url/percent_encode.h"
+#include "url/scheme.h"
+#include "url/serializer.h"
+#include "url/url.h"
+
+namespace veltrano {
+namespace {
+
+using url_internal::SchemeType;
+
+enum class State {
+  SchemeStart,
+  Scheme,
+  NoScheme,
+  SpecialRelativeOrAuthority,
+  PathOrAuthority,
+  Relative,
+  RelativeSlash,
+  SpecialAuthoritySlashes,
+  SpecialAuthorityIgnoreSlashes,
+  Authority,
+  Host,
+  Port,
+  File,
+  FileSlash,
+  FileHost,
+  PathStart,
+  Path,
+  OpaquePath,
+  Query,
+  Fragment,
+};
+
+constexpr int kEof = -1;
+
+bool is_c0_control_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+bool is_scheme_code_point(int c) {
+  return c != kEof && (url_internal::is_ascii_alpha(static_cast<char>(c)) ||
+                       url_internal::is_ascii_digit(static_cast<char>(c)) || c == '+' ||
+                       c == '-' || c == '.');
+}
+
+class Parser {
+ public:
+  Parser(std::string_view input, const Url* base) : input_(input), base_(base) {}
+
+  std::optional<Url> run();
+
+ private:
+  int at(std::ptrdiff_t i) const {
+    return i < size() ? static_cast<unsigned char>(input_[static_cast<std::size_t>(i)]) : kEof;
+  }
+  std::ptrdiff_t size() const { return static_cast<std::ptrdiff_t>(input_.size()); }
+  std::string_view slice(std::ptrdiff_t from, std::ptrdiff_t to) const {
+    return input_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  }
+  bool special() const { return url_internal::is_special(type_); }
+  bool is_slash(int c) const { return c == '/' || (special() && c == '\\'); }
+  // Where the authority (and the host and port in it) ends.
+  bool ends_authority(int c) const { return c == kEof || is_slash(c) || c == '?' || c == '#'; }
+  bool base_is_file() const { return base_ != nullptr && base_->scheme() == "file"; }
+  std::ptrdiff_t find_end(std::ptrdiff_t from, bool (*stop)(const Parser&, int)) const {
+    while (from < size() && !stop(*this, at(from))) ++from;
+    return from;
+  }
+
+  bool step(int c);  // one run of the state machine; false on failure
+  bool parse_authority();
+  bool parse_host();
+  bool parse_port();
+  bool parse_file_host();
+  void parse_path();
+  void parse_opaque_path();
+
+  std::string_view input_;
+  const Url* base_;
+  url_internal::UrlWriter writer_;
+  SchemeType type_ = SchemeType::NotSpecial;
+  State state_ = State::SchemeStart;
+  std::ptrdiff_t p_ = 0;
+  std::ptrdiff_t buffer_start_ = 0;
+};
+
+std::optional<Url> Parser::run() {
+  for (;;) {
+    if (!step(at(p_))) return std::nullopt;
+    if (p_ >= size()) break;
+    ++p_;
+  }
+  return writer_.finish();
+}
+
+bool Parser::step(int c) {
+  switch (state_) {
+    case State::SchemeStart:
+      if (c != kEof && url_internal::is_ascii_alpha(static_cast<char>(c))) {
+        state_ = State::Scheme;
+        buffer_start_ = p_;
+      } else {
+        state_ = State::NoScheme;
+        --p_;
+      }
+      return true;
+
+    case State::Scheme:
+      if (is_scheme_code_point(c)) return true;
+      if (c != ':') {
+        state_ = State::NoScheme;
+        p_ = -1;  // start over from the first code point
+        return true;
+      }
+      writer_.write_scheme(slice(buffer_start_, p_));
+      type_ = url_internal::scheme_type(writer_.scheme());
+      if (type_ == SchemeType::File) {
+        state_ = State::File;
+      } else if (special() && base_ != nullptr && base_->scheme() == writer_.scheme()) {
+        state_ = State::SpecialRelativeOrAuthority;
+      } else if (special()) {
+        state_ = State::SpecialAuthoritySlashes;
+      } else if (at(p_ + 1) == '/') {
+        state_ = State::PathOrAuthority;
+        ++p_;
+      } else {
+        writer_.write_null_host();
+        writer_.begin_opaque_path();
+        state_ = State::OpaquePath;
+      }
+      return true;
+
+    case State::NoScheme:
+      if (base_ == nullptr || (base_->has_opaque_path() && c != '#')) return false;
+      if (base_->has_opaque_path()) {
+        writer_.copy_all_but_fragment(*base_);
+        writer_.begin_fragment();
+        state_ = State::Fragment;
+        return true;
+      }
+      writer_.copy_scheme(*base_);
+      type_ = url_internal::scheme_type(writer_.scheme());
+      state_ = type_ == SchemeType::File ? State::File : State::Relative;
+      --p_;
+      return true;
+
+    case State::SpecialRelativeOrAuthority:
+      if (c == '/' && at(p_ + 1) == '/') {
+        state_ = State::SpecialAuthorityIgnoreSlashes;
+        ++p_;
+      } else {
+        state_ = State::Relative;
+        --p_;
+      }
+      return true;
+
+    case State::PathOrAuthority:
+      if (c == '/') {
+        state_ = State::Authority;
+      } else {
+        writer_.write_null_host();
+        writer_.begin_path();
+        state_ = State::Path;
+        --p_;
+      }
+      return true;
+
+    case State::Relative:
+      if (is_slash(c)) {
+        state_ = State::RelativeSlash;
+        return true;
+      }
+      writer_.copy_authority(*base_);
+      writer_.begin_path();
+      writer_.copy_path(*base_);
+      if (c == '?') {
+        writer_.begin_query();
+        state_ = State::Query;
+      } else if (c == '#') {
+        writer_.copy_query(*base_);
+        writer_.begin_fragment();
+        state_ = State::Fragment;
+      } else if (c != kEof) {
+        writer_.shorten_path(false);
+        state_ = State::Path;
+        --p_;
+      } else {
+        writer_.copy_query(*base_);
+      }
+      return true;
+
+    case State::RelativeSlash:
+      if (special() && (c == '/' || c == '\\')) {
+        state_ = State::SpecialAuthorityIgnoreSlashes;
+      } else if (c == '/') {
+        state_ = State::Authority;
+      } else {
+        writer_.copy_authority(*base_);
+        writer_.begin_path();
+        state_ = State::Path;
+        --p_;
+      }
+      return true;
+
+    case State::SpecialAuthoritySlashes:
+      state_ = State::SpecialAuthorityIgnoreSlashes;
+      if (c == '/' && at(p_ + 1) == '/') {
+        ++p_;
+      } else {
+        --p_;
+      }
+      return true;
+
+    case State::SpecialAuthorityIgnoreSlashes:
+      if (c != '/' && c != '\\') {
+        state_ = State::Authority;
+        --p_;
+      }
+      return true;
+
+    case State::Authority:
+      return parse_authority();
+    case State::Host:
+      return parse_host();
+    case State::Port:
+      return parse_port();
+
+    case State::File:
+      writer_.begin_authority();
+      if (c == '/' || c == '\\') {
+        state_ = State::FileSlash;
+        return true;
+      }
+      if (!base_is_file()) {
+        writer_.write_host("");
+        writer_.begin_path();
+        state_ = State::Path;
+        --p_;
+        return true;
+      }
+      writer_.write_host(base_->hostname());
+      writer_.begin_path();
+      writer_.copy_path(*base_);
+      if (c == '?') {
+        writer_.begin_query();
+        state_ = State::Query;
+      } else if (c == '#') {
+        writer_.copy_query(*base_);
+        writer_.begin_fragment();
+        state_ = State::Fragment;
+      } else if (c != kEof) {
+        if (url_internal::starts_with_windows_drive_letter(slice(p_, size()))) {
+          writer_.clear_path();
+        } else {
+          writer_.shorten_path(true);
+        }
+        state_ = State::Path;
+        --p_;
+      } else {
+        writer_.copy_query(*base_);
+      }
+      return true;
+
+    case State::FileSlash:
+      if (c == '/' || c == '\\') {
+        state_ = State::FileHost;
+        return true;
+      }
+      writer_.write_host(base_is_file() ? base_->hostname() : std::string_view{});
+      writer_.begin_path();
+      if (base_is_file() && !url_internal::starts_with_windows_drive_letter(slice(p_, size()))) {
+        const std::string_view drive = url_internal::UrlWriter::drive_letter_of(*base_);
+        if (!drive.empty()) writer_.append_drive_letter(drive[0]);
+      }
+      state_ = State::Path;
+      --p_;
+      return true;
+
+    case State::FileHost:
+      return parse_file_host();
+
+    case State::PathStart:
+      writer_.begin_path();
+      if (special()) {
+        state_ = State::Path;
+        if (c != '/' && c != '\\') --p_;
+      } else if (c == '?') {
+        writer_.begin_query();
+        state_ = State::Query;
+      } else if (c == '#') {
+        writer_.begin_fragment();
+        state_ = State::Fragment;
+      } else if (c != kEof) {
+        state_ = State::Path;
+        if (c != '/') --p_;
+      }
+      return true;
+
+    case State::Path:
+      parse_path();
+      return true;
+    case State::OpaquePath:
+      parse_opaque_path();
+      return true;
+
+    case State::Query: {
+      const std::ptrdiff_t end = find_end(p_, [](const Parser&, int ch) { return ch == '#'; });
+      url_internal::append_percent_encoded(
+          writer_.buffer(), slice(p_, end),
+          special() ? url_internal::kSpecialQuerySet : url_internal::kQuerySet);
+      p_ = end;
+      if (end < size()) {
+        writer_.begin_fragment();
+        state_ = State::Fragment;
+      }
+      return true;
+    }
+
+    case State::Fragment:
+      url_internal::append_percent_encoded(writer_.buffer(), slice(p_, size()),
+                                           url_internal::kFragmentSet);
+      p_ = size();
+      return true;
+  }
+  return false;
+}
+
+bool Parser::parse_authority() {
+  writer_.begin_authority();
+  const std::ptrdiff_t end =
+      find_end(p_, [](const Parser& self, int ch) { return self.ends_authority(ch); });
+  const std::size_t at_sign = slice(p_, end).rfind('@');
+  if (at_sign != std::string_view::npos) {
+    const std::ptrdiff_t host_start = p_ + static_cast<std::ptrdiff_t>(at_sign) + 1;
+    if (host_start == end) return false;  // credentials without a host
+    writer_.write_userinfo(slice(p_, host_start - 1));
+    p_ = host_start;
+  }
+  state_ = State::Host;
+  --p_;
+  return true;
+}
+
+bool Parser::parse_host() {
+  std::ptrdiff_t end = p_;
+  bool inside_brackets = false;
+  for (; end < size(); ++end) {
+    const int ch = at(end);
+    if ((ch == ':' && !inside_brackets) || ends_authority(ch)) break;
+    if (ch == '[') inside_brackets = true;
+    if (ch == ']') inside_brackets = false;
+  }
+  const std::string_view text = slice(p_, end);
+  const bool port_follows = at(end) == ':';
+  if (text.empty() && (port_follows || special())) return false;
+  writer_.begin_host();
+  if (!url_internal::append_host(writer_.buffer(), text, special())) return false;
+  writer_.end_host();
+  state_ = port_follows ? State::Port : State::PathStart;
+  p_ = port_follows ? end : end - 1;
+  return true;
+}
+
+bool Parser::parse_port() {
+  std::ptrdiff_t end = p_;
+  std::uint32_t port = 0;
+  for (; end < size() && url_internal::is_ascii_digit(input_[end]); ++end) {
+    port = port * 10 + static_cast<std::uint32_t>(input_[end] - '0');
+    if (port > 65535) return false;
+  }
+  if (!ends_authority(at(end))) return false;
+  if (end > p_) writer_.write_port(port, type_);
+  state_ = State::PathStart;
+  p_ = end - 1;
+  return true;
+}
+
+bool Parser::parse_file_host() {
+  const std::ptrdiff_t end = find_end(p_, [](const Parser&, int ch) {
+    return ch == '/' || ch == '\\' || ch == '?' || ch == '#';
+  });
+  const std::string_view text = slice(p_, end);
+  if (url_internal::is_windows_drive_letter(text)) {
+    // "file://C:/": the drive letter is the path's first segment, not a host.
+    writer_.write_host("");
+    writer_.begin_path();
+    state_ = State::Path;
+    --p_;
+    return true;
+  }
+  writer_.begin_host();
+  const std::size_t host_start = writer_.buffer().size();
+  if (!text.empty() && !url_internal::append_host(writer_.buffer(), text, true)) return false;
+  if (std::string_view(writer_.buffer()).substr(host_start) == "localhost") {
+    writer_.buffer().resize(host_start);
+  }
+  writer_.end_host();
+  state_ = State::PathStart;
+  p_ = end - 1;
+  return true;
+}
+
+void Parser::parse_path() {
+  const std::ptrdiff_t end = find_end(p_, [](const Parser& self, int ch) {
+    return self.is_slash(ch) || ch == '?' || ch == '#';
+  });
+  const std::string_view segment = slice(p_, end);
+  p_ = end;
+  const int c = at(end);
+  const bool slash = is_slash(c);
+  if (url_internal::is_double_dot(segment)) {
+    writer_.shorten_path(type_ == SchemeType::File);
+    if (!slash) writer_.append_segment("");
+  } else if (url_internal::is_dot(segment)) {
+    if (!slash) writer_.append_segment("");
+  } else if (type_ == SchemeType::File && writer_.path_empty() &&
+             url_internal::is_windows_drive_letter(segment)) {
+    writer_.append_drive_letter(segment[0]);
+  } else {
+    writer_.append_segment(segment);
+  }
+  if (c == '?') {
+    writer_.begin_query();
+    state_ = State::Query;
+  } else if (c == '#') {
+    writer_.begin_fragment();
+    state_ = State::Fragment;
+  }
+}
+
+void Parser::parse_opaque_path() {
+  const std::ptrdiff_t end =
+      find_end(p_, [](const Parser&, int ch) { return ch == '?' || ch == '#'; });
+  std::string_view text = slice(p_, end);
+  // A space just before the query or fragment is escaped, so that it survives being reparsed
+  // without them.
+  const bool escape_last_space = end < size() && !text.empty() && text.back() == ' ';
+  if (escape_last_space) text.remove_suffix(1);
+  url_internal::append_percent_encoded(writer_.buffer(), text, url_internal::kC0ControlSet);
+  if (escape_last_space) writer_.buffer() += "%20";
+  p_ = end;
+  if (at(end) == '?') {
+    writer_.begin_query();
+    state_ = State::Query;
+  } else if (at(end) == '#') {
+    writer_.begin_fragment();
+    state_ = State::Fragment;
+  }
+}
+
+}  // namespace
+
+std::optional<Url> parse_url(std::string_view input, const Url* base) {
+  while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
+  while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
+  std::string without_tabs_and_newlines;
+  for (char c : input) {
+    if (!is_tab_or_newline(c)) continue;
+    for (char kept : input) {
+      if (!is_tab_or_newline(kept)) without_tabs_and_newlines.push_back(kept);
+    }
+    input = without_tabs_and_newlines;
+    break;
+  }
+  return Parser(input, base).run();
+}
+
+}  // namespace veltrano

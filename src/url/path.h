@@ -1,0 +1,37 @@
+// Path segments: dot segments (https://url.spec.whatwg.org/#single-dot-path-segment), which
+// parsing resolves, and Windows drive letters (#windows-drive-letter), which file URLs keep as
+// the first segment even against "..".
+#pragma once
+
+#include <string_view>
+
+#include "url/character_sets.h"
+
+namespace veltrano::url_internal {
+
+inline bool is_dot(std::string_view s) {
+  return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] | 0x20) == 'e');
+}
+
+// "..", ".%2e", "%2e." or "%2e%2e", in any case.
+inline bool is_double_dot(std::string_view s) {
+  if (s.size() < 2 || s.size() > 6) return false;
+  const std::size_t first = s[0] == '.' ? 1 : 3;
+  return first < s.size() && is_dot(s.substr(0, first)) && is_dot(s.substr(first));
+}
+
+inline bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+inline bool is_normalized_windows_drive_letter(std::string_view s) {
+  return is_windows_drive_letter(s) && s[1] == ':';
+}
+
+// https://url.spec.whatwg.org/#start-with-a-windows-drive-letter
+inline bool starts_with_windows_drive_letter(std::string_view s) {
+  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
+  return s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#';
+}
+
+}  // namespace veltrano::url_internal

@@ -1,0 +1,111 @@
+// The URL Standard's conformance data (web-platform-tests urltestdata.json and toascii.json),
+// read from the shared folder next to the project, run as one table each.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "common/json.h"
+#include "url/url.h"
+
+namespace veltrano {
+namespace {
+
+std::optional<json::Value> load(const std::string& file) {
+  std::ifstream in(std::string(VELTRANO_WPT_DIR) + "/" + file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return json::parse(text.str());
+}
+
+// Missing data skips the test on a developer's machine and fails it under CI.
+#define LOAD_OR_SKIP(var, file)                                                           \
+  const auto var = load(file);                                                            \
+  if (!var || !var->array()) {                                                            \
+    if (std::getenv("CI") != nullptr) FAIL() << "conformance data missing: " << (file);   \
+    GTEST_SKIP() << "conformance data missing: " VELTRANO_WPT_DIR "/" << (file);          \
+  }
+
+std::string text_of(const json::Value* value) {
+  return value != nullptr && value->string() != nullptr ? *value->string() : std::string();
+}
+
+// Cases that cannot pass with the ICU of this platform, with the reason.
+const std::set<std::string>& known_icu_differences() {
+  static const std::set<std::string> cases = {};
+  return cases;
+}
+
+TEST(WptConformance, UrlTestData) {
+  LOAD_OR_SKIP(data, "urltestdata.json");
+  int checked = 0;
+  for (const json::Value& test : *data->array()) {
+    if (test.object() == nullptr) continue;  // a comment
+    const std::string input = text_of(test.find("input"));
+    const json::Value* base_value = test.find("base");
+    const bool has_base = base_value != nullptr && !base_value->is_null();
+    const std::string base_text = text_of(base_value);
+    SCOPED_TRACE("input: " + input + (has_base ? "  base: " + base_text : std::string()));
+    if (known_icu_differences().count(input) != 0) continue;
+    std::optional<Url> base;
+    if (has_base) {
+      base = parse_url(base_text);
+      ASSERT_TRUE(base.has_value()) << "the base does not parse";
+    }
+    const auto url = parse_url(input, base ? &*base : nullptr);
+    ++checked;
+    if (test.find("failure") != nullptr && test.find("failure")->is_true()) {
+      EXPECT_FALSE(url.has_value()) << "parsed as " << url->href();
+      continue;
+    }
+    if (!url) {
+      ADD_FAILURE() << "failed to parse";
+      continue;
+    }
+    EXPECT_EQ(url->href(), text_of(test.find("href")));
+    EXPECT_EQ(url->protocol(), text_of(test.find("protocol")));
+    EXPECT_EQ(url->username(), text_of(test.find("username")));
+    EXPECT_EQ(url->password().value_or(""), text_of(test.find("password")));
+    EXPECT_EQ(url->host_and_port(), text_of(test.find("host")));
+    EXPECT_EQ(url->hostname(), text_of(test.find("hostname")));
+    EXPECT_EQ(url->port_text(), text_of(test.find("port")));
+    EXPECT_EQ(url->pathname(), text_of(test.find("pathname")));
+    EXPECT_EQ(url->search(), text_of(test.find("search")));
+    EXPECT_EQ(url->hash(), text_of(test.find("hash")));
+  }
+  EXPECT_GT(checked, 800);
+}
+
+// The host of "https://<input>/x" is the expected ASCII form, or the URL fails to parse.
+TEST(WptConformance, ToAscii) {
+  LOAD_OR_SKIP(data, "toascii.json");
+  int checked = 0;
+  for (const json::Value& test : *data->array()) {
+    if (test.object() == nullptr) continue;
+    const std::string input = text_of(test.find("input"));
+    SCOPED_TRACE("input: " + input);
+    if (known_icu_differences().count(input) != 0) continue;
+    const auto url = parse_url("https://" + input + "/x");
+    ++checked;
+    const json::Value* output = test.find("output");
+    if (output == nullptr || output->is_null()) {
+      EXPECT_FALSE(url.has_value()) << "parsed as " << url->href();
+      continue;
+    }
+    if (!url) {
+      ADD_FAILURE() << "failed to parse";
+      continue;
+    }
+    EXPECT_EQ(url->host(), text_of(output));
+    EXPECT_EQ(url->pathname(), "/x");
+  }
+  EXPECT_GT(checked, 80);
+}
+
+}  // namespace
+}  // namespace veltrano
