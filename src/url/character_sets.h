@@ -46,7 +46,8 @@ inline constexpr ByteSet kPathSet = kQuerySet.with("?^`{}");
 inline constexpr ByteSet kUserinfoSet = kPathSet.with("/:;=@[\\]|");
 
 // https://url.spec.whatwg.org/#forbidden-host-code-point
-inline constexpr ByteSet kForbiddenHostSet = ByteSet{}.with(std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17));
+inline constexpr ByteSet kForbiddenHostSet =
+    ByteSet{}.with(std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17));
 // https://url.spec.whatwg.org/#forbidden-domain-code-point
 inline constexpr ByteSet kForbiddenDomainSet =
     kForbiddenHostSet.with_range(0x00, 0x1F).with("%\x7F");

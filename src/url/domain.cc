@@ -7,26 +7,23 @@
 namespace veltrano::url_internal {
 namespace {
 
-bool needs_uts46(std::string_view domain) {
-  for (std::size_t i = 0; i < domain.size(); ++i) {
-    if (static_cast<unsigned char>(domain[i]) >= 0x80) return true;
-    const bool label_start = i == 0 || domain[i - 1] == '.';
-    if (label_start && domain.size() - i >= 4 && (domain[i] | 0x20) == 'x' &&
-        (domain[i + 1] | 0x20) == 'n' && domain[i + 2] == '-' && domain[i + 3] == '-') {
-      return true;
-    }
+bool is_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
 
 bool append_domain_host(std::string& out, std::string_view domain) {
   const std::size_t start = out.size();
-  if (needs_uts46(domain)) {
-    if (!uts46_to_ascii(domain, out)) return false;
-  } else {
+  // An ASCII name is only lower-cased, "xn--" labels included: browsers do not validate
+  // Punycode the page itself wrote in ASCII.
+  if (is_ascii(domain)) {
     for (char c : domain) out.push_back(to_ascii_lower(c));
+  } else if (!uts46_to_ascii(domain, out)) {
+    return false;
   }
   const std::string_view ascii(out.data() + start, out.size() - start);
   bool forbidden = ascii.empty();

@@ -1,6 +1,6 @@
 // Domain names in special URLs (https://url.spec.whatwg.org/#concept-domain-to-ascii and the
-// domain steps of #concept-host-parser). The common case, an ASCII name without "xn--" labels,
-// is lower-cased in place and never reaches the IDNA code.
+// domain steps of #concept-host-parser). An ASCII name is lower-cased in place and never reaches
+// the IDNA code.
 #pragma once
 
 #include <string>

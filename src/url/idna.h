@@ -1,7 +1,7 @@
 // UTS #46 ToASCII as the URL Standard's "domain to ASCII" applies it
 // (https://url.spec.whatwg.org/#concept-domain-to-ascii): nontransitional processing with
 // CheckBidi and CheckJoiners, without CheckHyphens, STD3 rules or DNS length checks. Only names
-// that need it (a non-ASCII code point or an "xn--" label) come here; one file per platform
+// with a non-ASCII code point come here; one file per platform
 // provides it (ICU on Linux, the system's IDNA on Windows).
 #pragma once
 

@@ -17,10 +17,9 @@ const UIDNA* uts46() {
 }
 
 // ICU always checks hyphens and DNS lengths; those checks are off in the URL Standard.
-constexpr std::uint32_t kIgnoredErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
-                                         UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
-                                         UIDNA_ERROR_LEADING_HYPHEN |
-                                         UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+constexpr std::uint32_t kIgnoredErrors =
+    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
+    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
 }  // namespace
 
@@ -33,9 +32,9 @@ bool uts46_to_ascii(std::string_view domain, std::string& out) {
     out.resize(start + capacity);
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uidna_nameToASCII_UTF8(
-        idna, domain.data(), static_cast<int32_t>(domain.size()), out.data() + start,
-        static_cast<int32_t>(capacity), &info, &status);
+    const int32_t length =
+        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                               out.data() + start, static_cast<int32_t>(capacity), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       capacity = static_cast<std::size_t>(length);
       continue;

@@ -46,9 +46,9 @@ bool is_c0_control_or_space(char c) { return static_cast<unsigned char>(c) <= 0x
 bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
 bool is_scheme_code_point(int c) {
-  return c != kEof && (url_internal::is_ascii_alpha(static_cast<char>(c)) ||
-                       url_internal::is_ascii_digit(static_cast<char>(c)) || c == '+' ||
-                       c == '-' || c == '.');
+  return c != kEof &&
+         (url_internal::is_ascii_alpha(static_cast<char>(c)) ||
+          url_internal::is_ascii_digit(static_cast<char>(c)) || c == '+' || c == '-' || c == '.');
 }
 
 class Parser {
@@ -384,9 +384,8 @@ bool Parser::parse_port() {
 }
 
 bool Parser::parse_file_host() {
-  const std::ptrdiff_t end = find_end(p_, [](const Parser&, int ch) {
-    return ch == '/' || ch == '\\' || ch == '?' || ch == '#';
-  });
+  const std::ptrdiff_t end = find_end(
+      p_, [](const Parser&, int ch) { return ch == '/' || ch == '\\' || ch == '?' || ch == '#'; });
   const std::string_view text = slice(p_, end);
   if (url_internal::is_windows_drive_letter(text)) {
     // "file://C:/": the drive letter is the path's first segment, not a host.
@@ -409,9 +408,8 @@ bool Parser::parse_file_host() {
 }
 
 void Parser::parse_path() {
-  const std::ptrdiff_t end = find_end(p_, [](const Parser& self, int ch) {
-    return self.is_slash(ch) || ch == '?' || ch == '#';
-  });
+  const std::ptrdiff_t end = find_end(
+      p_, [](const Parser& self, int ch) { return self.is_slash(ch) || ch == '?' || ch == '#'; });
   const std::string_view segment = slice(p_, end);
   p_ = end;
   const int c = at(end);

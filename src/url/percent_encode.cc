@@ -24,7 +24,8 @@ void append_percent_decoded(std::string& out, std::string_view input) {
       continue;
     }
     out.append(input.data() + run_start, i - run_start);
-    out.push_back(static_cast<char>(hex_digit_value(input[i + 1]) * 16 + hex_digit_value(input[i + 2])));
+    out.push_back(
+        static_cast<char>(hex_digit_value(input[i + 1]) * 16 + hex_digit_value(input[i + 2])));
     i += 2;
     run_start = i + 1;
   }

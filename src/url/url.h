@@ -20,15 +20,15 @@ class Url {
   std::string_view href() const { return href_; }
 
   // Components, as the Standard defines them; "absent" and "empty" are told apart.
-  std::string_view scheme() const;                   // lower case, without ':'
-  std::string_view username() const;                 // empty when none
-  std::optional<std::string_view> password() const;  // nullopt when empty (none)
-  std::optional<std::string_view> host() const;      // serialised host; nullopt for a null host
-  std::optional<std::uint16_t> port() const;         // explicit, non-default port
+  std::string_view scheme() const;                       // lower case, without ':'
+  std::string_view username() const;                     // empty when none
+  std::optional<std::string_view> password() const;      // nullopt when empty (none)
+  std::optional<std::string_view> host() const;          // serialised host; nullopt for a null host
+  std::optional<std::uint16_t> port() const;             // explicit, non-default port
   std::optional<std::uint16_t> port_or_default() const;  // port, else the scheme's default
   std::string_view path() const;                         // serialised path
-  std::optional<std::string_view> query() const;     // without '?'; nullopt when null
-  std::optional<std::string_view> fragment() const;  // without '#'; nullopt when null
+  std::optional<std::string_view> query() const;         // without '?'; nullopt when null
+  std::optional<std::string_view> fragment() const;      // without '#'; nullopt when null
   bool has_opaque_path() const { return opaque_path_; }
 
   // The JavaScript URL getters.

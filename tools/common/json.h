@@ -136,8 +136,8 @@ class Reader {
     const std::size_t start = pos_;
     if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
     const std::size_t digits = pos_;
-    while (pos_ < text_.size() && std::string_view("0123456789.eE+-").find(text_[pos_]) !=
-                                      std::string_view::npos) {
+    while (pos_ < text_.size() &&
+           std::string_view("0123456789.eE+-").find(text_[pos_]) != std::string_view::npos) {
       ++pos_;
     }
     if (pos_ == digits) return std::nullopt;
@@ -222,8 +222,7 @@ class Reader {
           auto unit = hex4();
           if (!unit) return std::nullopt;
           unsigned code_point = *unit;
-          if (code_point >= 0xD800 && code_point <= 0xDBFF &&
-              text_.substr(pos_, 2) == "\\u") {
+          if (code_point >= 0xD800 && code_point <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
             const std::size_t after_high = pos_;
             pos_ += 2;
             auto low = hex4();
