@@ -17,8 +17,10 @@ std::string_view request_uri(WebKitNavigationAction* action) {
   return uri != nullptr ? uri : "";
 }
 
-// The menu bar that GtkApplicationWindow shows above its child, or null.
+// The menu bar that GtkApplicationWindow shows above its child, or null. It exists once the
+// window is realized.
 GtkWidget* find_menu_bar(GtkWindow* window) {
+  gtk_widget_realize(GTK_WIDGET(window));
   for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(window)); child != nullptr;
        child = gtk_widget_get_next_sibling(child)) {
     if (GTK_IS_POPOVER_MENU_BAR(child)) return child;
