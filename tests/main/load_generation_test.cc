@@ -1,6 +1,7 @@
 // The load counter's protocol: which events move it, and how the watchdogs read it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -194,41 +195,66 @@ TEST(ConnectionWatchdog, FailedRequestsAreIgnored) {
   EXPECT_EQ(core.generation(), 2u);  // it fired, and its requests went nowhere
 }
 
+// Runs `watchdog` (its wait already over) and `other` at about the same moment: both threads
+// meet at a barrier, and `other` is held back by `skew` spins to sweep the window between them.
+void race(const ConnectionWatchdog& watchdog, const std::function<void()>& other, int skew) {
+  std::atomic<int> arrived{0};
+  const auto meet = [&arrived] {
+    arrived.fetch_add(1);
+    while (arrived.load() < 2) {
+    }
+  };
+  std::thread watchdog_thread([&] {
+    meet();
+    watchdog();
+  });
+  meet();
+  for (std::atomic<int> spin{0}; spin.load() < skew; spin.fetch_add(1)) {
+  }
+  other();
+  watchdog_thread.join();
+}
+
 // A Finished arriving while the watchdog compares and swaps: either it comes first and the
 // watchdog does nothing, or it comes after the watchdog's claim, never both and never neither.
 TEST(ConnectionWatchdogRace, FinishedEitherSilencesOrFollowsFallback) {
-  constexpr int kRounds = 300;
+  constexpr int kRounds = 500;
   int fired_count = 0;
   for (int round = 0; round < kRounds; ++round) {
     FakeCore core;
-    core.watchdog_delay = std::chrono::milliseconds(0);
-    ASSERT_TRUE(core.navigate(service_page("/home")));
-    const std::uint64_t token = 1;
-    const std::uint64_t before_finish = core.state.load_generation->fetch_add(1);
-    core.app->wait_for_threads();
+    const std::uint64_t token = 7;
+    core.state.load_generation->store(token);
+    std::uint64_t seen_by_finish = 0;
+    race(
+        {.window = core.window,
+         .load_generation = core.state.load_generation,
+         .token = token,
+         .delay = std::chrono::milliseconds(0)},
+        [&] { seen_by_finish = core.state.load_generation->fetch_add(1); }, round % 40);
     const bool fired = fell_back(core.window->record());
     fired_count += fired ? 1 : 0;
-    // The watchdog fired exactly when its swap came before the Finished.
-    EXPECT_EQ(fired, before_finish == token + 1) << "round " << round;
-    EXPECT_EQ(core.generation(), fired ? token + 2 : token + 1);
+    EXPECT_EQ(fired, seen_by_finish == token + 1) << "round " << round;
+    EXPECT_EQ(core.generation(), fired ? token + 2 : token + 1) << "round " << round;
   }
   RecordProperty("fired", fired_count);
 }
 
-// Races between a watchdog and a newer navigation: the older token can never match afterwards.
+// A newer navigation racing an older watchdog: once the navigation has moved the counter the
+// older token cannot match; if the watchdog fired, its claim came first.
 TEST(ConnectionWatchdogRace, OlderWatchdogCannotFireAfterNewerNavigationStarted) {
-  constexpr int kRounds = 300;
+  constexpr int kRounds = 500;
   for (int round = 0; round < kRounds; ++round) {
     FakeCore core;
-    core.watchdog_delay = std::chrono::milliseconds(0);
+    core.app->hold_threads(true);  // the newer navigation's own watchdog never runs
     ASSERT_TRUE(core.navigate(service_page("/first")));
-    core.app->hold_threads(true);
-    ASSERT_TRUE(core.navigate(service_page("/second")));  // held: it never runs
-    core.app->wait_for_threads();
-    const bool first_fired = fell_back(core.window->record());
-    // The first watchdog ran while the second navigation moved the counter; if it fired, its
-    // swap came first and the counter went 1 -> 2 -> 3; if not, 1 -> 2 and it saw 2.
-    EXPECT_EQ(core.generation(), first_fired ? 3u : 2u) << "round " << round;
+    race(
+        {.window = core.window,
+         .load_generation = core.state.load_generation,
+         .token = 1,
+         .delay = std::chrono::milliseconds(0)},
+        [&] { core.navigate(service_page("/second")); }, round % 40);
+    const bool fired = fell_back(core.window->record());
+    EXPECT_EQ(core.generation(), fired ? 3u : 2u) << "round " << round;
   }
 }
 
