@@ -86,6 +86,9 @@ TEST(WptConformance, UrlTestData) {
     EXPECT_EQ(url->pathname(), text_of(test.find("pathname")));
     EXPECT_EQ(url->search(), text_of(test.find("search")));
     EXPECT_EQ(url->hash(), text_of(test.find("hash")));
+    // A serialisation reads back as itself.
+    const auto reparsed = parse_url(url->href());
+    EXPECT_EQ(reparsed ? reparsed->href() : "(failure)", url->href());
   }
   EXPECT_GT(checked, 800);
 }
