@@ -53,7 +53,11 @@ bool is_scheme_code_point(int c) {
 
 class Parser {
  public:
-  Parser(std::string_view input, const Url* base) : input_(input), base_(base) {}
+  Parser(std::string_view input, const Url* base) : input_(input), base_(base) {
+    // Room for the usual result, so that the buffer is allocated once: what the base lends,
+    // the input, and a few characters the parser adds ("/", a drive letter's ':').
+    writer_.buffer().reserve(input.size() + (base != nullptr ? base->href().size() : 0) + 8);
+  }
 
   std::optional<Url> run();
 
