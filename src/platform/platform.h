@@ -98,9 +98,9 @@ struct WebViewHandlers {
 struct WindowSettings {
   std::string label;
   std::string title;
-  std::string first_page;  // an address; the backend loads it when the web view exists
-  Size inner_size;         // logical pixels
-  Size min_inner_size;     // logical pixels
+  std::string first_page;             // an address; the backend loads it when the web view exists
+  Size inner_size;                    // logical pixels
+  Size min_inner_size;                // logical pixels
   std::filesystem::path data_folder;  // cookies, storage and cache persist here
   bool file_drop_handling = false;    // false: drops are left to the page
   bool zoom_keys = true;              // Ctrl +/-/0, Ctrl+wheel, pinch
