@@ -80,7 +80,7 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
       std::make_shared<GtkWebWindow>(settings.label, std::move(handlers), std::move(on_closed));
   handle->attach(window, view);
   gtk_window_present(window);
-  webkit_web_view_load_uri(view, settings.first_page.c_str());
+  handle->load(settings.first_page);
   return handle;
 }
 
@@ -110,9 +110,8 @@ bool GtkWebWindow::set_title(std::string_view title) {
 }
 
 bool GtkWebWindow::navigate(std::string_view url) {
-  return while_open([url = std::string(url)](GtkWindow*, WebKitWebView* view) {
-    webkit_web_view_load_uri(view, url.c_str());
-  });
+  return while_open([self = shared_from_this(), url = std::string(url)](
+                        GtkWindow*, WebKitWebView*) { self->load(url); });
 }
 
 bool GtkWebWindow::evaluate_script(std::string_view script) {
@@ -126,21 +125,30 @@ bool GtkWebWindow::reload() {
   return while_open([](GtkWindow*, WebKitWebView* view) { webkit_web_view_reload(view); });
 }
 
+void GtkWebWindow::load(const std::string& uri) {
+  top_level_.expect(uri);
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
+
 std::optional<std::string> GtkWebWindow::current_url() const {
   const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
   if (uri == nullptr) return std::nullopt;
   return uri;
 }
 
-gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                         WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      const bool allowed =
-          !self->handlers_.navigation || self->handlers_.navigation(request_uri(action));
+      bool allowed = true;
+      if (self->top_level_.route(view, action) == NavigationRoute::AskNow) {
+        const std::string_view uri = request_uri(action);
+        allowed = self->ask_navigation(uri);
+        if (allowed) self->top_level_.allowed(uri);
+      }
       if (allowed) {
         webkit_policy_decision_use(decision);
       } else {
@@ -155,9 +163,33 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
           WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       webkit_policy_decision_ignore(decision);
       return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      const char* uri =
+          webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      switch (self->top_level_.route_response(
+          uri != nullptr ? uri : "",
+          webkit_response_policy_decision_is_main_frame_main_resource(response))) {
+        case ResponseRoute::AskGuard:
+          if (self->ask_navigation(uri != nullptr ? uri : "")) break;
+          self->top_level_.refused_at_response();
+          webkit_policy_decision_ignore(decision);
+          return TRUE;
+        case ResponseRoute::FrameAfterAll:
+          self->report_load(PageLoadEvent::Finished);
+          break;
+        case ResponseRoute::Proceed:
+          break;
+      }
+      return FALSE;  // the engine's own handling: show the document, or download what it cannot
+    }
     default:
       return FALSE;
   }
+}
+
+bool GtkWebWindow::ask_navigation(std::string_view uri) {
+  return !handlers_.navigation || handlers_.navigation(uri);
 }
 
 GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
@@ -171,19 +203,18 @@ void GtkWebWindow::report_new_window(WebKitNavigationAction* action) {
   if (handlers_.new_window) handlers_.new_window(request_uri(action));
 }
 
-void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
-  PageLoadEvent page_event;
   if (event == WEBKIT_LOAD_COMMITTED) {
-    page_event = PageLoadEvent::Started;
-  } else if (event == WEBKIT_LOAD_FINISHED) {  // also after a failed load
-    page_event = PageLoadEvent::Finished;
-  } else {
-    return;
+    self->report_load(PageLoadEvent::Started);
+  } else if (event == WEBKIT_LOAD_FINISHED && !self->top_level_.take_dropped_finish()) {
+    self->report_load(PageLoadEvent::Finished);  // also after a failed load
   }
-  const char* uri = webkit_web_view_get_uri(view);
-  if (uri != nullptr && self->handlers_.page_load)
-    self->handlers_.page_load(*self, uri, page_event);
+}
+
+void GtkWebWindow::report_load(PageLoadEvent event) {
+  const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+  if (uri != nullptr && handlers_.page_load) handlers_.page_load(*this, uri, event);
 }
 
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "platform/platform.h"
+#include "top_level_navigation.h"
 
 namespace veltrano::gtk {
 
@@ -46,7 +47,10 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
 
+  bool ask_navigation(std::string_view uri);
   void report_new_window(WebKitNavigationAction* action);
+  void report_load(PageLoadEvent event);
+  void load(const std::string& uri);
 
   const std::string label_;
   std::atomic<bool> open_{true};
@@ -55,6 +59,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebViewHandlers handlers_;
+  TopLevelNavigations top_level_;
   std::function<void()> on_closed_;
 };
 
