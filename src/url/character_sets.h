@@ -26,9 +26,24 @@ class ByteSet {
     for (unsigned byte = first; byte <= last; ++byte) result.add(static_cast<unsigned char>(byte));
     return result;
   }
+  constexpr ByteSet without(std::string_view bytes) const {
+    ByteSet result = *this;
+    for (char byte : bytes) result.remove(static_cast<unsigned char>(byte));
+    return result;
+  }
+  constexpr ByteSet without_range(unsigned char first, unsigned char last) const {
+    ByteSet result = *this;
+    for (unsigned byte = first; byte <= last; ++byte) {
+      result.remove(static_cast<unsigned char>(byte));
+    }
+    return result;
+  }
 
  private:
   constexpr void add(unsigned char byte) { bits_[byte >> 6] |= std::uint64_t{1} << (byte & 63); }
+  constexpr void remove(unsigned char byte) {
+    bits_[byte >> 6] &= ~(std::uint64_t{1} << (byte & 63));
+  }
   std::uint64_t bits_[4] = {};
 };
 

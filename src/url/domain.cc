@@ -21,7 +21,8 @@ bool append_domain_host(std::string& out, std::string_view domain) {
   // An ASCII name is only lower-cased, "xn--" labels included: browsers do not validate
   // Punycode the page itself wrote in ASCII.
   if (is_ascii(domain)) {
-    for (char c : domain) out.push_back(to_ascii_lower(c));
+    out += domain;
+    for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
   } else if (!uts46_to_ascii(domain, out)) {
     return false;
   }

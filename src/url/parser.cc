@@ -42,8 +42,23 @@ enum class State {
 
 constexpr int kEof = -1;
 
+using url_internal::ByteSet;
+constexpr ByteSet kAuthorityEnds = ByteSet{}.with("/?#");
+constexpr ByteSet kSpecialAuthorityEnds = kAuthorityEnds.with("\\");
+constexpr ByteSet kHostEndsOrBrackets = kAuthorityEnds.with(":[]");
+constexpr ByteSet kSpecialHostEndsOrBrackets = kSpecialAuthorityEnds.with(":[]");
+constexpr ByteSet kFileHostEnds = kSpecialAuthorityEnds;
+constexpr ByteSet kQueryEnds = ByteSet{}.with("#");
+constexpr ByteSet kOpaquePathEnds = ByteSet{}.with("?#");
+constexpr ByteSet kNotSchemeCodePoints = ByteSet{}
+                                             .with_range(0, 0xFF)
+                                             .without_range('a', 'z')
+                                             .without_range('A', 'Z')
+                                             .without_range('0', '9')
+                                             .without("+-.");
+constexpr ByteSet kTabOrNewline = ByteSet{}.with("\t\n\r");
+
 bool is_c0_control_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
 bool is_scheme_code_point(int c) {
   return c != kEof &&
@@ -74,9 +89,14 @@ class Parser {
   // Where the authority (and the host and port in it) ends.
   bool ends_authority(int c) const { return c == kEof || is_slash(c) || c == '?' || c == '#'; }
   bool base_is_file() const { return base_ != nullptr && base_->scheme() == "file"; }
-  std::ptrdiff_t find_end(std::ptrdiff_t from, bool (*stop)(const Parser&, int)) const {
-    while (from < size() && !stop(*this, at(from))) ++from;
+  // The first position from `from` on that holds a byte of `stops`, or the end.
+  std::ptrdiff_t find_end(std::ptrdiff_t from, const url_internal::ByteSet& stops) const {
+    while (from < size() && !stops.contains(input_[static_cast<std::size_t>(from)])) ++from;
     return from;
+  }
+  // What ends the authority, and with it a host, a port or a path segment.
+  const url_internal::ByteSet& authority_ends() const {
+    return special() ? kSpecialAuthorityEnds : kAuthorityEnds;
   }
 
   bool step(int c);  // one run of the state machine; false on failure
@@ -111,6 +131,7 @@ bool Parser::step(int c) {
       if (c != kEof && url_internal::is_ascii_alpha(static_cast<char>(c))) {
         state_ = State::Scheme;
         buffer_start_ = p_;
+        p_ = find_end(p_, kNotSchemeCodePoints) - 1;
       } else {
         state_ = State::NoScheme;
         --p_;
@@ -316,7 +337,7 @@ bool Parser::step(int c) {
       return true;
 
     case State::Query: {
-      const std::ptrdiff_t end = find_end(p_, [](const Parser&, int ch) { return ch == '#'; });
+      const std::ptrdiff_t end = find_end(p_, kQueryEnds);
       url_internal::append_percent_encoded(
           writer_.buffer(), slice(p_, end),
           special() ? url_internal::kSpecialQuerySet : url_internal::kQuerySet);
@@ -339,8 +360,7 @@ bool Parser::step(int c) {
 
 bool Parser::parse_authority() {
   writer_.begin_authority();
-  const std::ptrdiff_t end =
-      find_end(p_, [](const Parser& self, int ch) { return self.ends_authority(ch); });
+  const std::ptrdiff_t end = find_end(p_, authority_ends());
   const std::size_t at_sign = slice(p_, end).rfind('@');
   if (at_sign != std::string_view::npos) {
     const std::ptrdiff_t host_start = p_ + static_cast<std::ptrdiff_t>(at_sign) + 1;
@@ -354,13 +374,19 @@ bool Parser::parse_authority() {
 }
 
 bool Parser::parse_host() {
+  const ByteSet& stops = special() ? kSpecialHostEndsOrBrackets : kHostEndsOrBrackets;
   std::ptrdiff_t end = p_;
   bool inside_brackets = false;
-  for (; end < size(); ++end) {
+  for (;; ++end) {
+    end = find_end(end, stops);
     const int ch = at(end);
-    if ((ch == ':' && !inside_brackets) || ends_authority(ch)) break;
-    if (ch == '[') inside_brackets = true;
-    if (ch == ']') inside_brackets = false;
+    if (ch == '[') {
+      inside_brackets = true;
+    } else if (ch == ']') {
+      inside_brackets = false;
+    } else if (ch != ':' || !inside_brackets) {
+      break;
+    }
   }
   const std::string_view text = slice(p_, end);
   const bool port_follows = at(end) == ':';
@@ -388,8 +414,7 @@ bool Parser::parse_port() {
 }
 
 bool Parser::parse_file_host() {
-  const std::ptrdiff_t end = find_end(
-      p_, [](const Parser&, int ch) { return ch == '/' || ch == '\\' || ch == '?' || ch == '#'; });
+  const std::ptrdiff_t end = find_end(p_, kFileHostEnds);
   const std::string_view text = slice(p_, end);
   if (url_internal::is_windows_drive_letter(text)) {
     // "file://C:/": the drive letter is the path's first segment, not a host.
@@ -412,8 +437,7 @@ bool Parser::parse_file_host() {
 }
 
 void Parser::parse_path() {
-  const std::ptrdiff_t end = find_end(
-      p_, [](const Parser& self, int ch) { return self.is_slash(ch) || ch == '?' || ch == '#'; });
+  const std::ptrdiff_t end = find_end(p_, authority_ends());
   const std::string_view segment = slice(p_, end);
   p_ = end;
   const int c = at(end);
@@ -439,8 +463,7 @@ void Parser::parse_path() {
 }
 
 void Parser::parse_opaque_path() {
-  const std::ptrdiff_t end =
-      find_end(p_, [](const Parser&, int ch) { return ch == '?' || ch == '#'; });
+  const std::ptrdiff_t end = find_end(p_, kOpaquePathEnds);
   std::string_view text = slice(p_, end);
   // A space just before the query or fragment is escaped, so that it survives being reparsed
   // without them.
@@ -463,14 +486,16 @@ void Parser::parse_opaque_path() {
 std::optional<Url> parse_url(std::string_view input, const Url* base) {
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
+  // Tabs and newlines are rare; the check for them is branch-free, and only their presence
+  // costs a copy.
+  bool has_tab_or_newline = false;
+  for (char c : input) has_tab_or_newline |= kTabOrNewline.contains(c);
   std::string without_tabs_and_newlines;
-  for (char c : input) {
-    if (!is_tab_or_newline(c)) continue;
-    for (char kept : input) {
-      if (!is_tab_or_newline(kept)) without_tabs_and_newlines.push_back(kept);
+  if (has_tab_or_newline) {
+    for (char c : input) {
+      if (!kTabOrNewline.contains(c)) without_tabs_and_newlines.push_back(c);
     }
     input = without_tabs_and_newlines;
-    break;
   }
   return Parser(input, base).run();
 }

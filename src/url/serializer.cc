@@ -6,7 +6,11 @@
 
 namespace veltrano::url_internal {
 void UrlWriter::write_scheme(std::string_view scheme) {
-  for (char c : scheme) url_.href_.push_back(to_ascii_lower(c));
+  const std::size_t start = url_.href_.size();
+  url_.href_ += scheme;
+  for (std::size_t i = start; i < url_.href_.size(); ++i) {
+    url_.href_[i] = to_ascii_lower(url_.href_[i]);
+  }
   url_.scheme_end_ = size();
   url_.href_.push_back(':');
 }
