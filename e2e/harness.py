@@ -1,0 +1,299 @@
+"""What every end-to-end test of the client shares: a scenario (`Case`) in a namespace of its own
+with a fake service, an Xvfb display and private user folders; the client started as a user
+would start it; and checks that say what was expected and what was seen.
+
+A test file defines scenarios as functions taking a Case and calls main() with them; ctest runs
+one scenario per test:
+
+    test_x.py SCENARIO --client PATH --out DIR
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+import sandbox
+import service as fake_service
+import xdisplay
+
+PRODUCT_TITLE = "Veltrano"
+CONNECTING_TITLE = "正在连接… · Veltrano"
+CONFIRM_TITLE = "打开外部链接"
+MAIN_WINDOW_MIN_WIDTH = 800  # dialogs are narrower than the main window can ever be
+MENU_POPUP_TITLE = "veltrano"  # GTK names a menu's popup window after the program
+# Where the menu bar's menus are in the main window, and each item's distance from the top of its
+# popup (GTK 4 with its default theme; the popup opens under the menu's label).
+MENUS = {
+    "页面": ((20, 13), {"首页": 23, "返回": 53, "刷新 / 重新连接": 83, "在浏览器打开": 126,
+                      "退出": 169}),
+    "帮助": ((63, 13), {"关于Veltrano": 23}),
+}
+
+
+class Failure(Exception):
+    pass
+
+
+class Client:
+    """One run of the client executable with a user's environment."""
+
+    def __init__(self, case, path, dirs, display, extra_env):
+        self.case = case
+        self.dirs = dirs
+        self.stderr_path = os.path.join(dirs.root, "stderr-%d.txt" % case.next_run())
+        self._stderr = open(self.stderr_path, "w")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([path], env=dirs.env(display, extra_env),
+                                        stdin=subprocess.DEVNULL, stdout=self._stderr,
+                                        stderr=self._stderr, cwd=dirs.home)
+
+    def main_window(self):
+        """The id of the client's main window, or None while it is not shown."""
+        for wid, _, width, _ in self.case.display.windows():
+            if width >= MAIN_WINDOW_MIN_WIDTH:
+                return wid
+        return None
+
+    def title(self):
+        wid = self.main_window()
+        return self.case.display.title(wid) if wid else None
+
+    def dialogs(self, title=None):
+        """Visible dialogs (windows narrower than the main window, but for menu popups),
+        optionally by exact title."""
+        return [(wid, t) for wid, t, width, _ in self.case.display.windows()
+                if width < MAIN_WINDOW_MIN_WIDTH and t != MENU_POPUP_TITLE and
+                (title is None or t == title)]
+
+    def choose(self, menu, item):
+        """Chooses a menu item with the mouse."""
+        (x, y), items = MENUS[menu]
+        wid = self.main_window()
+        left, top, _, _ = self.case.display.geometry(wid)
+        self.case.display.click_screen(left + x, top + y)
+        popup = self.case.expect(
+            lambda: [w for w, t, _, _ in self.case.display.windows() if t == MENU_POPUP_TITLE],
+            3, "the menu %s opens" % menu, "a menu popup", lambda: "none")[0]
+        px, py, _, _ = self.case.display.geometry(popup)
+        self.case.display.click_screen(px + 50, py + items[item])
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stderr(self):
+        self._stderr.flush()
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            if self.wait_exit(5) is None:
+                self.process.kill()
+                self.process.wait()
+        self._stderr.close()
+
+
+class Case:
+    def __init__(self, name, client_path, out_dir):
+        self.name = name
+        self.client_path = client_path
+        self.work = sandbox.fresh_dir(out_dir, name)
+        self.screenshots = os.path.join(out_dir, "screenshots")
+        os.makedirs(self.screenshots, exist_ok=True)
+        stale = os.path.join(self.screenshots, "FAILED-%s.png" % name)
+        if os.path.exists(stale):
+            os.unlink(stale)
+        self._runs = 0
+        self._clients = []
+        self.sandbox = sandbox.Sandbox(os.path.join(self.work, "tls"))
+        self.service = fake_service.Service(self.sandbox.cert, self.sandbox.key)
+        self.xvfb = sandbox.Xvfb()
+        self.display = xdisplay.Display(self.xvfb.display)
+
+    def next_run(self):
+        self._runs += 1
+        return self._runs
+
+    def user_dirs(self, name="user", handler=True):
+        return sandbox.UserDirs(sandbox.fresh_dir(self.work, name), handler=handler)
+
+    def start_client(self, dirs=None, display=True, extra_env=None):
+        client = Client(self, self.client_path, dirs or self.user_dirs(),
+                        self.xvfb.display if display else None, extra_env)
+        self._clients.append(client)
+        return client
+
+    def close(self):
+        for client in self._clients:
+            client.stop()
+        self.xvfb.close()
+        self.service.close()
+
+    # --- checks ------------------------------------------------------------------------------
+
+    def ok(self, what):
+        print("ok: " + what, flush=True)
+
+    def fail(self, what, expected, seen):
+        shot = self.screenshot("FAILED-%s" % self.name)
+        raise Failure("%s\n  expected: %s\n  seen:     %s\n  screenshot: %s"
+                      % (what, expected, seen, shot))
+
+    def check(self, condition, what, expected, seen):
+        if not condition:
+            self.fail(what, expected, seen)
+        self.ok(what)
+
+    def check_all(self, checks):
+        """Several checks of one observation, all reported before failing on any."""
+        failed = [c for c in checks if not c[0]]
+        for condition, what, expected, seen in checks:
+            print("%s: %s" % ("ok" if condition else "FAILED", what), flush=True)
+        if failed:
+            self.fail("; ".join(c[1] for c in failed),
+                      "; ".join(str(c[2]) for c in failed), "; ".join(str(c[3]) for c in failed))
+
+    def expect(self, predicate, timeout, what, expected, seen):
+        """Waits up to timeout seconds for predicate; seen() describes the state on failure."""
+        value = sandbox.wait_until(predicate, timeout)
+        if not value:
+            self.fail(what, expected, seen())
+        self.ok(what)
+        return value
+
+    def expect_title(self, client, title, timeout, what):
+        return self.expect(lambda: client.title() == title, timeout, what,
+                           "main window titled %r" % title, lambda: repr(client.title()))
+
+    def expect_stays(self, predicate, duration, what, expected, seen):
+        """Checks that predicate holds throughout duration seconds."""
+        deadline = time.monotonic() + duration
+        while time.monotonic() < deadline:
+            if not predicate():
+                self.fail(what, expected, seen())
+            time.sleep(0.2)
+        self.ok(what)
+
+    def expect_dialog(self, client, title, timeout, what):
+        """Waits for exactly one dialog with the title; returns its window id."""
+        found = self.expect(lambda: client.dialogs(title), timeout, what,
+                            "a dialog titled %r" % title, lambda: repr(client.dialogs()))
+        self.check(len(found) == 1, "only one %r dialog is open" % title, "1",
+                   repr(client.dialogs()))
+        return found[0][0]
+
+    def expect_no_dialog(self, client, duration, what):
+        self.expect_stays(lambda: not client.dialogs(), duration, what, "no dialog",
+                          lambda: repr(client.dialogs()))
+
+    def expect_request(self, path, since, timeout, what, host=sandbox.SERVICE_HOST):
+        return self.expect(lambda: self.service.seen(path, host, since), timeout, what,
+                           "a request for %s%s" % (host, path),
+                           lambda: repr(self.service.requests[since:]))[0]
+
+    def expect_exit(self, client, status, timeout, what):
+        seen = client.wait_exit(timeout)
+        self.check(seen == status, what, "exit status %s" % status,
+                   "still running" if seen is None else "exit status %s" % seen)
+
+    # --- the screen --------------------------------------------------------------------------
+
+    def screenshot(self, name):
+        path = os.path.join(self.screenshots, name + ".png")
+        try:
+            self.display.screenshot(path)
+        except Exception as error:  # a failing screenshot must not hide the failure itself
+            return "none (%s)" % error
+        return path
+
+    def look(self, name):
+        """A screenshot kept under the screenshots folder, with its pixels."""
+        path = os.path.join(self.screenshots, name + ".png")
+        return self.display.screenshot(path)
+
+    def look_dialog(self, name, wid):
+        """A screenshot of a dialog window alone, once it has had time to paint."""
+        time.sleep(0.5)
+        path = os.path.join(self.screenshots, name + ".png")
+        self.display.screenshot(path, wid)
+        print("   (screenshot %s: %sx%s at %s,%s)" % ((path,) + self.display.geometry(wid)[2:] +
+                                                    self.display.geometry(wid)[:2]))
+
+    def expect_painted(self, name, colors, timeout, what):
+        """Waits until each colour covers at least its number of pixels; keeps the screenshot."""
+        state = {}
+
+        def painted():
+            image = self.look(name)
+            state["counts"] = {c: image.count(c) for c in colors}
+            return image if all(state["counts"][c] >= n for c, n in colors.items()) else None
+
+        return self.expect(painted, timeout, what,
+                           ", ".join("%s on >= %d pixels" % item for item in colors.items()),
+                           lambda: repr(state.get("counts")))
+
+    def locate(self, color, name, timeout=5):
+        """The middle of the area painted in color (a band, the recovery button), once painted."""
+        box = sandbox.wait_until(lambda: self.look(name).bounds(color), timeout)
+        if box is None:
+            self.fail("find %s on the screen" % color, "%s painted" % color, "not painted")
+        return (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+
+    def click_color(self, color, name):
+        self.display.click_screen(*self.locate(color, name))
+
+    def main_windows(self):
+        return [w for w in self.display.windows() if w[2] >= MAIN_WINDOW_MIN_WIDTH]
+
+    def start_at(self, page, dirs=None, extra_env=None):
+        """Starts the client with `page` as the service's home and waits until it has loaded."""
+        self.service.pages["/home"] = page
+        since = self.service.mark()
+        client = self.start_client(dirs, extra_env=extra_env)
+        # The window opens with the product title, and shows the connecting title only from the
+        # navigation's start, which precedes the request.
+        self.expect_request("/home", since, 20, "the client asked the service for /home")
+        self.expect_title(client, PRODUCT_TITLE, 10, "the service's home page loaded")
+        return client
+
+
+def main(scenarios):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(scenarios))
+    parser.add_argument("--client", required=True, help="the client executable")
+    parser.add_argument("--out", required=True, help="folder for screenshots and run data")
+    args = parser.parse_args()
+    sandbox.require_root()
+    search = os.environ.get("PATH", "/usr/bin:/bin") + ":/usr/sbin:/sbin"
+    for tool in ("Xvfb", "xdotool", "import", "convert", "openssl", "unshare", "ip", "mount"):
+        if not shutil.which(tool, path=search):
+            sys.exit("error: %s is missing (install the packages of tools/test.sh)" % tool)
+    if not os.access(args.client, os.X_OK):
+        sys.exit("error: no client executable at " + args.client)
+    sandbox.enter_namespace()
+    case = Case(args.scenario, os.path.abspath(args.client), os.path.abspath(args.out))
+    status = 0
+    try:
+        print("== %s" % args.scenario, flush=True)
+        scenarios[args.scenario](case)
+        print("PASS %s" % args.scenario)
+    except Failure as failure:
+        print("FAIL: %s" % failure)
+        status = 1
+    except Exception:
+        traceback.print_exc()
+        case.screenshot("FAILED-%s" % args.scenario)
+        status = 1
+    finally:
+        for client in case._clients if status else ():
+            print("-- client stderr (%s):\n%s" % (client.stderr_path, client.stderr()[-3000:]))
+        case.close()
+    sys.exit(status)
