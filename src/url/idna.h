@@ -13,4 +13,8 @@ namespace veltrano::url_internal {
 // Appends the ASCII form of `domain` (UTF-8) to `out`; false when UTS #46 reports an error.
 bool uts46_to_ascii(std::string_view domain, std::string& out);
 
+// False where the system lacks the IDNA library (Windows before 1903, Wine): there every name
+// with a non-ASCII code point fails to parse.
+bool uts46_available();
+
 }  // namespace veltrano::url_internal

@@ -23,6 +23,8 @@ constexpr std::uint32_t kIgnoredErrors =
 
 }  // namespace
 
+bool uts46_available() { return uts46() != nullptr; }
+
 bool uts46_to_ascii(std::string_view domain, std::string& out) {
   const UIDNA* idna = uts46();
   if (idna == nullptr || domain.size() > INT32_MAX) return false;

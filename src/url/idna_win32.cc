@@ -58,6 +58,8 @@ const Icu& icu() {
 
 }  // namespace
 
+bool uts46_available() { return icu().idna != nullptr; }
+
 bool uts46_to_ascii(std::string_view domain, std::string& out) {
   const Icu& library = icu();
   if (library.idna == nullptr || domain.size() > INT32_MAX) return false;

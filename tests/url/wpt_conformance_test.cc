@@ -2,6 +2,7 @@
 // read from the shared folder next to the project, run as one table each.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "common/json.h"
+#include "url/idna.h"
 #include "url/url.h"
 
 namespace veltrano {
@@ -51,9 +53,34 @@ const std::set<std::string>& known_icu_differences() {
   return cases;
 }
 
+// Whether `text` may hold a host with a non-ASCII code point, raw or percent-encoded. Without the
+// system's IDNA library (Wine has none) such hosts cannot parse; the cases are then left out,
+// and the test says how many.
+bool may_need_uts46(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+    if (text[i] == '%' && i + 1 < text.size() &&
+        std::string_view("89abcdefABCDEF").find(text[i + 1]) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool left_out_without_uts46(std::string_view text, int& count) {
+  if (url_internal::uts46_available() || !may_need_uts46(text)) return false;
+  ++count;
+  return true;
+}
+
+void report_left_out(int count) {
+  if (count > 0) std::printf("%d cases left out: this system has no UTS #46 library\n", count);
+}
+
 TEST(WptConformance, UrlTestData) {
   LOAD_OR_SKIP(data, "urltestdata.json");
   int checked = 0;
+  int left_out = 0;
   for (const json::Value& test : *data->array()) {
     if (test.object() == nullptr) continue;  // a comment
     const std::string input = text_of(test.find("input"));
@@ -61,6 +88,7 @@ TEST(WptConformance, UrlTestData) {
     const bool has_base = base_value != nullptr && !base_value->is_null();
     const std::string base_text = text_of(base_value);
     SCOPED_TRACE("input: " + input + (has_base ? "  base: " + base_text : std::string()));
+    if (left_out_without_uts46(input + base_text, left_out)) continue;
     std::optional<Url> base;
     if (has_base) {
       base = parse_url(base_text);
@@ -90,18 +118,21 @@ TEST(WptConformance, UrlTestData) {
     const auto reparsed = parse_url(url->href());
     EXPECT_EQ(reparsed ? reparsed->href() : "(failure)", url->href());
   }
-  EXPECT_GT(checked, 800);
+  report_left_out(left_out);
+  EXPECT_GT(checked + left_out, 800);
 }
 
 // The host of "https://<input>/x" is the expected ASCII form, or the URL fails to parse.
 TEST(WptConformance, ToAscii) {
   LOAD_OR_SKIP(data, "toascii.json");
   int checked = 0;
+  int left_out = 0;
   std::size_t known = 0;
   for (const json::Value& test : *data->array()) {
     if (test.object() == nullptr) continue;
     const std::string input = text_of(test.find("input"));
     SCOPED_TRACE("input: " + input);
+    if (left_out_without_uts46(input, left_out)) continue;
     if (known_icu_differences().count(input) != 0) {
       ++known;
       continue;
@@ -120,9 +151,12 @@ TEST(WptConformance, ToAscii) {
     EXPECT_EQ(url->host(), text_of(output));
     EXPECT_EQ(url->pathname(), "/x");
   }
-  EXPECT_GT(checked, 70);
-  EXPECT_EQ(known, known_icu_differences().size())
-      << "a listed difference is no longer in the data";
+  report_left_out(left_out);
+  EXPECT_GT(checked + left_out, 70);
+  if (url_internal::uts46_available()) {
+    EXPECT_EQ(known, known_icu_differences().size())
+        << "a listed difference is no longer in the data";
+  }
 }
 
 }  // namespace

@@ -63,14 +63,14 @@ check(bad[3].get("class") == "External", f"after unreadable lines: {bad[3]}")
 
 # --json: any character, a base per line, and malformed lines.
 lines = [json.dumps({"input": "a\u0000b\tc", "base": f"https://{service}/"}),
-         json.dumps({"input": "https://b\u00fccher.example/"}),
+         json.dumps({"input": "https://0x7F.1/%41\u00e9"}),
          json.dumps({"input": "x", "base": "no base"}),
          "not json",
          json.dumps({"base": f"https://{service}/"})]
 from_json = answers(["--json"], ("\n".join(lines) + "\n").encode("utf-8"), 5)
 check(from_json[0]["href"] == f"https://{service}/a%00bc" and
       from_json[0]["class"] == "Internal", f"--json: {from_json[0]}")
-check(from_json[1]["hostname"] == "xn--bcher-kva.example", f"--json IDNA: {from_json[1]}")
+check(from_json[1]["href"] == "https://127.0.0.1/%41%C3%A9", f"--json: {from_json[1]}")
 check(all(answer.get("failure") is True for answer in from_json[2:]), f"--json: {from_json[2:]}")
 
 # Bad usage: a message on standard error and exit status 2.
