@@ -82,7 +82,7 @@ TEST(WptConformance, UrlTestData) {
   int checked = 0;
   int left_out = 0;
   for (const json::Value& test : *data->array()) {
-    if (test.object() == nullptr) continue;  // a comment
+    if (!test.is_object()) continue;  // a comment
     const std::string input = text_of(test.find("input"));
     const json::Value* base_value = test.find("base");
     const bool has_base = base_value != nullptr && !base_value->is_null();
@@ -129,7 +129,7 @@ TEST(WptConformance, ToAscii) {
   int left_out = 0;
   std::size_t known = 0;
   for (const json::Value& test : *data->array()) {
-    if (test.object() == nullptr) continue;
+    if (!test.is_object()) continue;
     const std::string input = text_of(test.find("input"));
     SCOPED_TRACE("input: " + input);
     if (left_out_without_uts46(input, left_out)) continue;

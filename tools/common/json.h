@@ -7,35 +7,43 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace veltrano::json {
 
-struct Value;
-using Array = std::vector<Value>;
-using Object = std::vector<std::pair<std::string, Value>>;
-
+// One JSON value. An object keeps its member names in `keys` and the values, in the same order,
+// in `items`, which for an array holds the elements.
 struct Value {
-  std::variant<std::nullptr_t, bool, double, std::string, Array, Object> data;
+  enum class Kind { Null, Boolean, Number, String, Array, Object };
 
-  bool is_null() const { return std::holds_alternative<std::nullptr_t>(data); }
-  const std::string* string() const { return std::get_if<std::string>(&data); }
-  const Array* array() const { return std::get_if<Array>(&data); }
-  const Object* object() const { return std::get_if<Object>(&data); }
-  bool is_true() const { return std::holds_alternative<bool>(data) && std::get<bool>(data); }
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  double number = 0;
+  std::string text;
+  std::vector<std::string> keys;
+  std::vector<Value> items;
+
+  static Value of(Kind kind) {
+    Value value;
+    value.kind = kind;
+    return value;
+  }
+
+  bool is_null() const { return kind == Kind::Null; }
+  bool is_true() const { return kind == Kind::Boolean && boolean; }
+  bool is_object() const { return kind == Kind::Object; }
+  const std::string* string() const { return kind == Kind::String ? &text : nullptr; }
+  const std::vector<Value>* array() const { return kind == Kind::Array ? &items : nullptr; }
 
   // The member `key` of an object; nullptr when absent or when this is not an object.
   const Value* find(std::string_view key) const {
-    if (const Object* members = object()) {
-      for (const auto& [name, value] : *members) {
-        if (name == key) return &value;
-      }
+    if (kind != Kind::Object) return nullptr;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return &items[i];
     }
     return nullptr;
   }
@@ -81,17 +89,21 @@ class Reader {
       case '"': {
         auto text = string();
         if (!text) return std::nullopt;
-        return Value{std::move(*text)};
+        Value result = Value::of(Value::Kind::String);
+        result.text = std::move(*text);
+        return result;
       }
       case 't':
-        if (consume("true")) return Value{true};
-        return std::nullopt;
-      case 'f':
-        if (consume("false")) return Value{false};
-        return std::nullopt;
+      case 'f': {
+        const bool truth = text_[pos_] == 't';
+        if (!consume(truth ? "true" : "false")) return std::nullopt;
+        Value result = Value::of(Value::Kind::Boolean);
+        result.boolean = truth;
+        return result;
+      }
       case 'n':
-        if (consume("null")) return Value{nullptr};
-        return std::nullopt;
+        if (!consume("null")) return std::nullopt;
+        return Value{};
       default:
         return number();
     }
@@ -99,9 +111,9 @@ class Reader {
 
   std::optional<Value> object(int depth) {
     ++pos_;
-    Object members;
+    Value members = Value::of(Value::Kind::Object);
     skip_space();
-    if (consume("}")) return Value{std::move(members)};
+    if (consume("}")) return members;
     for (;;) {
       skip_space();
       if (pos_ >= text_.size() || text_[pos_] != '"') return std::nullopt;
@@ -110,24 +122,25 @@ class Reader {
       if (!key || !consume(":")) return std::nullopt;
       auto member = value(depth + 1);
       if (!member) return std::nullopt;
-      members.emplace_back(std::move(*key), std::move(*member));
+      members.keys.push_back(std::move(*key));
+      members.items.push_back(std::move(*member));
       skip_space();
-      if (consume("}")) return Value{std::move(members)};
+      if (consume("}")) return members;
       if (!consume(",")) return std::nullopt;
     }
   }
 
   std::optional<Value> array(int depth) {
     ++pos_;
-    Array items;
+    Value items = Value::of(Value::Kind::Array);
     skip_space();
-    if (consume("]")) return Value{std::move(items)};
+    if (consume("]")) return items;
     for (;;) {
       auto item = value(depth + 1);
       if (!item) return std::nullopt;
-      items.push_back(std::move(*item));
+      items.items.push_back(std::move(*item));
       skip_space();
-      if (consume("]")) return Value{std::move(items)};
+      if (consume("]")) return items;
       if (!consume(",")) return std::nullopt;
     }
   }
@@ -145,7 +158,9 @@ class Reader {
     char* end = nullptr;
     const double parsed = std::strtod(literal.c_str(), &end);
     if (end != literal.c_str() + literal.size()) return std::nullopt;
-    return Value{parsed};
+    Value result = Value::of(Value::Kind::Number);
+    result.number = parsed;
+    return result;
   }
 
   std::optional<unsigned> hex4() {
