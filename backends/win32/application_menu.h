@@ -1,0 +1,45 @@
+// The application-wide menu built from the core's MenuBar description: a native menu bar for
+// each window that shows it, an accelerator table whose keys send the same commands as the
+// items, and the map from a command number back to the item's id.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace veltrano::win32 {
+
+class ApplicationMenu {
+ public:
+  static std::variant<std::unique_ptr<ApplicationMenu>, Error> create(const MenuBar& bar);
+  ~ApplicationMenu();
+  ApplicationMenu(const ApplicationMenu&) = delete;
+  ApplicationMenu& operator=(const ApplicationMenu&) = delete;
+
+  // A new menu bar; a native menu belongs to one window, which destroys it with itself.
+  HMENU create_menu_bar() const;
+  HACCEL accelerators() const { return accelerators_; }
+  // The id of the item that sends `command`, or nullopt for a command that is not ours.
+  std::optional<std::string_view> item_id(WPARAM command) const;
+
+ private:
+  ApplicationMenu(MenuBar bar, std::vector<std::string> ids, HACCEL accelerators);
+
+  MenuBar bar_;
+  std::vector<std::string> ids_;  // command number = index + kFirstCommand
+  HACCEL accelerators_;
+};
+
+// "Alt+Home", "Ctrl+Shift+F5", "F5", "Ctrl+Q": modifiers, then one key; nullopt when unknown.
+std::optional<ACCEL> parse_accelerator(std::string_view text, WORD command);
+// The item's label as a menu shows it: "&" kept literal, the accelerator after a tab.
+std::wstring menu_item_text(const MenuItem& item);
+
+}  // namespace veltrano::win32

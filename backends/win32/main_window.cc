@@ -1,0 +1,163 @@
+#include "main_window.h"
+
+#include <utility>
+
+#include "dpi.h"
+#include "utf.h"
+
+namespace veltrano::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"VeltranoMainWindow";
+
+}  // namespace
+
+bool MainWindow::register_class(HICON icon) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = window_proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hIcon = icon;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = kClassName;
+  return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+MainWindow::MainWindow(std::shared_ptr<const UiThread> ui, std::string label, Size min_inner_size,
+                       Events events)
+    : ui_(std::move(ui)),
+      label_(std::move(label)),
+      min_inner_size_(min_inner_size),
+      events_(std::move(events)) {}
+
+MainWindow::~MainWindow() = default;
+
+Status MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers, HMENU menu) {
+  const std::wstring title = to_utf16(settings.title);
+  // Hidden until the web view exists: a runtime that fails to start leaves nothing on screen.
+  handle_ = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu,
+                            GetModuleHandleW(nullptr), this);
+  if (!handle_) {
+    if (menu) DestroyMenu(menu);
+    return Error{"cannot create the window"};
+  }
+  const SIZE outer = outer_size_for_client(handle_, settings.inner_size, window_dpi(handle_));
+  SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  auto web_view = webview2::WebView::create(handle_, settings, std::move(handlers), *this);
+  if (const Error* error = std::get_if<Error>(&web_view)) {
+    destroy();
+    return *error;
+  }
+  web_view_ = std::move(std::get<std::unique_ptr<webview2::WebView>>(web_view));
+  fit_web_view();
+  open_ = true;
+  ShowWindow(handle_, SW_SHOWNORMAL);
+  UpdateWindow(handle_);
+  return std::nullopt;
+}
+
+void MainWindow::destroy() {
+  if (handle_) DestroyWindow(handle_);
+}
+
+bool MainWindow::on_window_thread(std::function<void(MainWindow&)> request) {
+  if (ui_->is_current()) {
+    if (!open_) return false;
+    request(*this);
+    return true;
+  }
+  if (!open_) return false;
+  return ui_->run([weak = weak_from_this(), request = std::move(request)] {
+    if (const auto self = weak.lock(); self && self->open_) request(*self);
+  });
+}
+
+bool MainWindow::set_title(std::string_view title) {
+  return on_window_thread(
+      [title = to_utf16(title)](MainWindow& self) { SetWindowTextW(self.handle_, title.c_str()); });
+}
+
+bool MainWindow::navigate(std::string_view url) {
+  if (ui_->is_current()) return open_ && web_view_->navigate(url);
+  return on_window_thread(
+      [url = std::string(url)](MainWindow& self) { self.web_view_->navigate(url); });
+}
+
+bool MainWindow::evaluate_script(std::string_view script) {
+  if (ui_->is_current()) return open_ && web_view_->execute_script(script);
+  return on_window_thread(
+      [script = std::string(script)](MainWindow& self) { self.web_view_->execute_script(script); });
+}
+
+bool MainWindow::reload() {
+  if (ui_->is_current()) return open_ && web_view_->reload();
+  return on_window_thread([](MainWindow& self) { self.web_view_->reload(); });
+}
+
+std::optional<std::string> MainWindow::current_url() const {
+  if (!open_ || !ui_->is_current()) return std::nullopt;
+  return web_view_->source();
+}
+
+void MainWindow::fit_web_view() {
+  RECT client{};
+  if (web_view_ && GetClientRect(handle_, &client)) web_view_->set_bounds(client);
+}
+
+LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->handle_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->handle_ = nullptr;
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->handle_message(message, wparam, lparam);
+}
+
+LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_GETMINMAXINFO: {
+      const SIZE minimum = outer_size_for_client(handle_, min_inner_size_, window_dpi(handle_));
+      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(handle_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SIZE:
+      fit_web_view();
+      return 0;
+    case WM_COMMAND:
+      // Menu items send 0 in the high word, accelerators 1; controls send their handle.
+      if (HIWORD(wparam) <= 1 && lparam == 0 && events_.command) {
+        events_.command(LOWORD(wparam));
+        return 0;
+      }
+      break;
+    case WM_DESTROY: {
+      open_ = false;
+      web_view_.reset();
+      if (events_.destroyed) events_.destroyed(*this);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(handle_, message, wparam, lparam);
+}
+
+}  // namespace veltrano::win32

@@ -1,0 +1,64 @@
+// A top-level window with its one web view. Owned by the window thread; the Window calls made
+// from other threads are carried out there through the UiThread, and fail once the window is
+// gone.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "ui_thread.h"
+#include "webview2/web_view.h"
+
+namespace veltrano::win32 {
+
+class MainWindow final : public Window, public std::enable_shared_from_this<MainWindow> {
+ public:
+  struct Events {
+    std::function<void(WPARAM command)> command;  // a menu item or its accelerator
+    std::function<void(MainWindow&)> destroyed;
+  };
+
+  // Registers the window class (once per process) with the default window icon.
+  static bool register_class(HICON icon);
+
+  MainWindow(std::shared_ptr<const UiThread> ui, std::string label, Size min_inner_size,
+             Events events);
+  ~MainWindow() override;
+
+  // Window thread only. Creates the window (menu bar: `menu`, which it then owns), waits for
+  // its web view and shows it; on failure nothing stays on screen.
+  Status open(const WindowSettings& settings, WebViewHandlers handlers, HMENU menu);
+  void destroy();
+  HWND handle() const { return handle_; }
+
+  std::string label() const override { return label_; }
+  bool set_title(std::string_view title) override;
+  bool navigate(std::string_view url) override;
+  bool evaluate_script(std::string_view script) override;
+  bool reload() override;
+  std::optional<std::string> current_url() const override;
+
+ private:
+  static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+  // Runs `request` with this window on the window thread; false when the window is gone.
+  bool on_window_thread(std::function<void(MainWindow&)> request);
+  void fit_web_view();
+
+  std::shared_ptr<const UiThread> ui_;
+  const std::string label_;
+  const Size min_inner_size_;
+  Events events_;
+  HWND handle_ = nullptr;
+  std::atomic<bool> open_{false};
+  std::unique_ptr<webview2::WebView> web_view_;
+};
+
+}  // namespace veltrano::win32

@@ -1,0 +1,50 @@
+#include "task_dialog.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include "utf.h"
+
+namespace veltrano::win32 {
+namespace {
+
+using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+
+// Task dialogs exist only in Common Controls 6, which the executable's manifest selects; looked
+// up at run time so that its absence is a dialog that does not appear, not a program that does
+// not start.
+TaskDialogIndirectFunction task_dialog_indirect() {
+  static const TaskDialogIndirectFunction function = [] {
+    HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+    return comctl ? reinterpret_cast<TaskDialogIndirectFunction>(
+                        reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")))
+                  : nullptr;
+  }();
+  return function;
+}
+
+}  // namespace
+
+bool show_task_dialog(const MessageDialog& dialog) {
+  const TaskDialogIndirectFunction show = task_dialog_indirect();
+  if (!show) return false;
+  const std::wstring title = to_utf16(dialog.title);
+  const std::wstring message = to_utf16(dialog.message);
+
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = nullptr;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_SIZE_TO_CONTENT;
+  config.dwCommonButtons = dialog.buttons == DialogButtons::OkCancel
+                               ? TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON
+                               : TDCBF_OK_BUTTON;
+  config.pszWindowTitle = title.c_str();
+  config.pszMainIcon = TD_INFORMATION_ICON;
+  config.pszContent = message.c_str();
+  config.nDefaultButton = IDOK;
+
+  int button = 0;
+  return SUCCEEDED(show(&config, &button, nullptr, nullptr)) && button == IDOK;
+}
+
+}  // namespace veltrano::win32

@@ -1,0 +1,138 @@
+// The native menu and accelerator table built from the core's menu description.
+#include "application_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace veltrano::win32 {
+namespace {
+
+MenuItem item(std::string id, std::string label, std::optional<std::string> accelerator = {}) {
+  return MenuItem{.id = std::move(id), .label = std::move(label), .accelerator = accelerator};
+}
+
+MenuBar shell_like_bar() {
+  return MenuBar{
+      .menus = {
+          Submenu{
+              .label = "页面",
+              .entries = {item("home", "首页", "Alt+Home"), item("back", "返回", "Alt+Left"),
+                          item("refresh", "刷新 / 重新连接", "F5"), MenuSeparator{},
+                          item("browser", "在浏览器打开"), MenuSeparator{}, item("quit", "退出")}},
+          Submenu{.label = "帮助", .entries = {item("about", "关于Veltrano")}},
+      }};
+}
+
+std::wstring menu_text(HMENU menu, int position) {
+  wchar_t text[128] = {};
+  GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+  return text;
+}
+
+TEST(ParseAccelerator, ReadsModifiersAndKeys) {
+  struct Case {
+    const char* text;
+    BYTE flags;
+    WORD key;
+  };
+  const Case cases[] = {
+      {"Alt+Home", FVIRTKEY | FALT, VK_HOME},
+      {"Alt+Left", FVIRTKEY | FALT, VK_LEFT},
+      {"F5", FVIRTKEY, VK_F5},
+      {"F24", FVIRTKEY, VK_F24},
+      {"Ctrl+Shift+Q", FVIRTKEY | FCONTROL | FSHIFT, 'Q'},
+      {"Ctrl+0", FVIRTKEY | FCONTROL, '0'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<ACCEL> accel = parse_accelerator(c.text, 7);
+    ASSERT_TRUE(accel);
+    EXPECT_EQ(accel->fVirt, c.flags);
+    EXPECT_EQ(accel->key, c.key);
+    EXPECT_EQ(accel->cmd, 7);
+  }
+}
+
+TEST(ParseAccelerator, RefusesWhatItCannotMap) {
+  for (const char* text : {"", "Alt+", "Hyper+Home", "F0", "F25", "Alt+home", "a", "Alt++"}) {
+    EXPECT_FALSE(parse_accelerator(text, 1)) << text;
+  }
+}
+
+TEST(MenuItemText, ShowsTheAcceleratorAfterATabAndKeepsAmpersands) {
+  EXPECT_EQ(menu_item_text(item("home", "首页", "Alt+Home")), L"首页\tAlt+Home");
+  EXPECT_EQ(menu_item_text(item("quit", "退出")), L"退出");
+  EXPECT_EQ(menu_item_text(item("x", "A & B")), L"A && B");
+}
+
+TEST(ApplicationMenu, BuildsTheBarInOrderWithSeparators) {
+  auto created = ApplicationMenu::create(shell_like_bar());
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ApplicationMenu>>(created));
+  const auto& menu = std::get<std::unique_ptr<ApplicationMenu>>(created);
+
+  HMENU bar = menu->create_menu_bar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  EXPECT_EQ(menu_text(bar, 0), L"页面");
+  EXPECT_EQ(menu_text(bar, 1), L"帮助");
+
+  HMENU page = GetSubMenu(bar, 0);
+  const std::vector<std::wstring> expected = {L"首页\tAlt+Home",
+                                              L"返回\tAlt+Left",
+                                              L"刷新 / 重新连接\tF5",
+                                              L"",
+                                              L"在浏览器打开",
+                                              L"",
+                                              L"退出"};
+  ASSERT_EQ(GetMenuItemCount(page), static_cast<int>(expected.size()));
+  std::vector<std::string> ids;
+  for (int position = 0; position < GetMenuItemCount(page); ++position) {
+    SCOPED_TRACE(position);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE;
+    ASSERT_TRUE(GetMenuItemInfoW(page, static_cast<UINT>(position), TRUE, &info));
+    if (expected[position].empty()) {
+      EXPECT_TRUE(info.fType & MFT_SEPARATOR);
+      continue;
+    }
+    EXPECT_EQ(menu_text(page, position), expected[position]);
+    EXPECT_FALSE(info.fState & MFS_DISABLED);
+    ASSERT_TRUE(menu->item_id(info.wID));
+    ids.emplace_back(*menu->item_id(info.wID));
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"home", "back", "refresh", "browser", "quit"}));
+
+  HMENU help = GetSubMenu(bar, 1);
+  ASSERT_EQ(GetMenuItemCount(help), 1);
+  EXPECT_EQ(menu_text(help, 0), L"关于Veltrano");
+  EXPECT_EQ(menu->item_id(GetMenuItemID(help, 0)), "about");
+  EXPECT_FALSE(menu->item_id(0));
+  EXPECT_FALSE(menu->item_id(1000));
+  DestroyMenu(bar);
+}
+
+TEST(ApplicationMenu, AcceleratorsSendTheItemsCommands) {
+  auto created = ApplicationMenu::create(shell_like_bar());
+  const auto& menu = std::get<std::unique_ptr<ApplicationMenu>>(created);
+  ACCEL table[8];
+  const int count = CopyAcceleratorTableW(menu->accelerators(), table, 8);
+  ASSERT_EQ(count, 3);
+  const std::pair<WORD, const char*> expected[] = {
+      {VK_HOME, "home"}, {VK_LEFT, "back"}, {VK_F5, "refresh"}};
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(table[i].key, expected[i].first);
+    EXPECT_EQ(menu->item_id(table[i].cmd), expected[i].second);
+  }
+}
+
+TEST(ApplicationMenu, AnUnknownAcceleratorIsAnError) {
+  MenuBar bar{.menus = {Submenu{.label = "x", .entries = {item("a", "A", "Super+A")}}}};
+  auto created = ApplicationMenu::create(bar);
+  ASSERT_TRUE(std::holds_alternative<Error>(created));
+  EXPECT_NE(std::get<Error>(created).text.find("Super+A"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veltrano::win32

@@ -1,0 +1,166 @@
+// The dialog facility and the opener of the Win32 App, with the framework's message loop
+// running on the main thread as in the client. Needs a display (Wine: X).
+#include <commctrl.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "utf.h"
+#include "win32_framework.h"
+
+namespace veltrano::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs `scenario` on a worker while the framework's loop runs on this thread, as the shell's
+// dialog workers do.
+void run_with_event_loop(const std::function<void(App&)>& scenario) {
+  Win32Framework framework;
+  ASSERT_FALSE(framework.build());
+  const int status = framework.run([&](const AppHandle& app) {
+    ASSERT_TRUE(app->start_thread([app, &scenario] {
+      scenario(*app);
+      app->request_exit(0);
+    }));
+  });
+  EXPECT_EQ(status, 0);
+}
+
+HWND wait_for_dialog(const std::wstring& caption) {
+  for (auto waited = 0ms; waited < 10s; waited += 20ms) {
+    if (HWND dialog = FindWindowW(L"#32770", caption.c_str())) return dialog;
+    std::this_thread::sleep_for(20ms);
+  }
+  return nullptr;
+}
+
+enum class Close { Ok, Cancel, CloseButton, Escape };
+
+struct DialogCase {
+  const char* name;
+  DialogButtons buttons;
+  Close close;
+  bool answer;
+};
+
+class TaskDialogAnswers : public testing::TestWithParam<DialogCase> {};
+
+TEST_P(TaskDialogAnswers, TrueOnlyForOk) {
+  const DialogCase& c = GetParam();
+  const std::string title = std::string("打开外部链接 · ") + c.name;
+  const DWORD loop_thread = GetCurrentThreadId();
+  run_with_event_loop([&](App& app) {
+    std::thread closer([&] {
+      HWND dialog = wait_for_dialog(to_utf16(title));
+      ASSERT_NE(dialog, nullptr) << "no task dialog titled " << title;
+      // Created through the event loop, owned by no window.
+      EXPECT_EQ(GetWindowThreadProcessId(dialog, nullptr), loop_thread);
+      EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+      switch (c.close) {
+        case Close::Ok:
+          PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
+          break;
+        case Close::Cancel:
+          PostMessageW(dialog, TDM_CLICK_BUTTON, IDCANCEL, 0);
+          break;
+        case Close::CloseButton:
+          PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+          break;
+        case Close::Escape:
+          PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);  // what Escape sends a dialog
+          break;
+      }
+    });
+    const bool answer = app.show_message_dialog(
+        MessageDialog{.title = title, .message = "https://example.com/", .buttons = c.buttons});
+    closer.join();
+    EXPECT_EQ(answer, c.answer);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32App, TaskDialogAnswers,
+    testing::Values(DialogCase{"ok", DialogButtons::Ok, Close::Ok, true},
+                    DialogCase{"ok of two", DialogButtons::OkCancel, Close::Ok, true},
+                    DialogCase{"cancel", DialogButtons::OkCancel, Close::Cancel, false},
+                    DialogCase{"close button", DialogButtons::OkCancel, Close::CloseButton, false},
+                    DialogCase{"escape", DialogButtons::Ok, Close::Escape, false}),
+    [](const testing::TestParamInfo<DialogCase>& param) {
+      std::string name = param.param.name;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
+// A URL scheme registered for the current user whose handler is opener_recorder.exe, which
+// writes the URL it was given to a file.
+class RecordingScheme {
+ public:
+  static constexpr wchar_t kScheme[] = L"veltrano-opener-test";
+
+  RecordingScheme() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::filesystem::path recorder =
+        std::filesystem::path(path).parent_path() / L"opener_recorder.exe";
+    log_ = std::filesystem::temp_directory_path() /
+           (L"veltrano-opener-" + std::to_wstring(GetCurrentProcessId()) + L".txt");
+    std::filesystem::remove(log_);
+    const std::wstring key = std::wstring(L"Software\\Classes\\") + kScheme;
+    const std::wstring command =
+        L"\"" + recorder.native() + L"\" \"" + log_.native() + L"\" \"%1\"";
+    set(key, nullptr, L"URL:Veltrano opener test");
+    set(key, L"URL Protocol", L"");
+    set(key + L"\\shell\\open\\command", nullptr, command);
+  }
+  ~RecordingScheme() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(L"Software\\Classes\\") + kScheme).c_str());
+    std::filesystem::remove(log_);
+  }
+
+  std::string wait_for_record() const {
+    for (auto waited = 0ms; waited < 15s; waited += 50ms) {
+      std::ifstream in(log_);
+      std::stringstream text;
+      text << in.rdbuf();
+      if (!text.str().empty() && text.str().back() == '\n') return text.str();
+      std::this_thread::sleep_for(50ms);
+    }
+    return "";
+  }
+
+ private:
+  static void set(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, value.c_str(),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
+
+  std::filesystem::path log_;
+};
+
+TEST(Win32AppOpener, HandsTheUrlToTheSchemesDefaultHandler) {
+  RecordingScheme scheme;
+  run_with_event_loop([&](App& app) {
+    EXPECT_TRUE(app.open_with_default_handler("veltrano-opener-test:page?q=%E4%B8%AD#top"));
+  });
+  EXPECT_EQ(scheme.wait_for_record(), "veltrano-opener-test:page?q=%E4%B8%AD#top\n");
+}
+
+TEST(Win32AppOpener, ReportsASchemeWithoutHandler) {
+  run_with_event_loop(
+      [](App& app) { EXPECT_FALSE(app.open_with_default_handler("veltrano-no-such-scheme:x")); });
+}
+
+}  // namespace
+}  // namespace veltrano::win32

@@ -1,0 +1,57 @@
+#include "ui_thread.h"
+
+#include <memory>
+
+namespace veltrano::win32 {
+namespace {
+
+constexpr UINT kRunTask = WM_APP + 1;
+constexpr wchar_t kClassName[] = L"VeltranoUiThread";
+
+}  // namespace
+
+UiThread::UiThread() : thread_id_(GetCurrentThreadId()) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = window_proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = kClassName;
+  RegisterClassExW(&window_class);  // fails harmlessly when already registered
+  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            window_class.hInstance, nullptr);
+}
+
+UiThread::~UiThread() {
+  // A worker may hold the last reference; the window thread's windows go with that thread.
+  if (!window_ || !is_current()) return;
+  // Tasks still queued are released without running.
+  MSG message;
+  while (PeekMessageW(&message, window_, kRunTask, kRunTask, PM_REMOVE)) {
+    delete reinterpret_cast<std::function<void()>*>(message.lParam);
+  }
+  DestroyWindow(window_);
+}
+
+bool UiThread::run(std::function<void()> task) const {
+  if (is_current()) {
+    task();
+    return true;
+  }
+  auto owned = std::make_unique<std::function<void()>>(std::move(task));
+  if (!window_ || !PostMessageW(window_, kRunTask, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+    return false;
+  }
+  owned.release();  // the message owns it now
+  return true;
+}
+
+LRESULT CALLBACK UiThread::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kRunTask) {
+    std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lparam));
+    (*task)();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace veltrano::win32

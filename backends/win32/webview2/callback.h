@@ -1,0 +1,68 @@
+// COM handler objects that run a C++ closure: WebView2 keeps a counted reference to each
+// handler for as long as it may call it, so the closure lives exactly that long.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include <wrl/client.h>
+
+#include "webview2/interfaces.h"
+
+namespace veltrano::win32::webview2 {
+
+template <typename Interface, typename... Args>
+class Callback final : public Interface {
+ public:
+  explicit Callback(std::function<HRESULT(Args...)> body) : body_(std::move(body)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(requested, Interface::iid) || IsEqualIID(requested, IID_IUnknown)) {
+      *object = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
+
+ private:
+  std::atomic<ULONG> references_{1};
+  std::function<HRESULT(Args...)> body_;
+};
+
+// A new handler of `Interface` (whose Invoke takes Args...) owning `body`, counted once for
+// the caller.
+template <typename Interface, typename... Args>
+Microsoft::WRL::ComPtr<Interface> make_callback_impl(
+    Handler<Args...>*, std::type_identity_t<std::function<HRESULT(Args...)>> body) {
+  Microsoft::WRL::ComPtr<Interface> handler;
+  handler.Attach(new Callback<Interface, Args...>(std::move(body)));
+  return handler;
+}
+template <typename Interface, typename Body>
+Microsoft::WRL::ComPtr<Interface> make_callback(Body body) {
+  return make_callback_impl<Interface>(static_cast<Interface*>(nullptr), std::move(body));
+}
+
+// `object`'s interface T, or null when it does not offer it.
+template <typename T>
+Microsoft::WRL::ComPtr<T> query(IUnknown* object) {
+  Microsoft::WRL::ComPtr<T> result;
+  if (object) object->QueryInterface(T::iid, reinterpret_cast<void**>(result.GetAddressOf()));
+  return result;
+}
+
+}  // namespace veltrano::win32::webview2

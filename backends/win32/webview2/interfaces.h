@@ -1,0 +1,298 @@
+// The part of the WebView2 COM interface that this backend calls, declared from the interfaces'
+// published IIDs and vtable order (the SDK's headers are not part of this build). A slot that
+// is not called is declared as a placeholder with the method's name, so that every method
+// after it keeps its place in the vtable; placeholders are never called. COM interfaces never
+// change once released, so these layouts hold for every runtime.
+#pragma once
+
+#include <objidl.h>
+#include <windows.h>
+
+#include <cstdint>
+
+namespace veltrano::win32::webview2 {
+
+struct EventRegistrationToken {
+  std::int64_t value;
+};
+
+enum COREWEBVIEW2_WEB_RESOURCE_CONTEXT : std::int32_t { COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL = 0 };
+
+#define VELTRANO_UNUSED_SLOT(name) virtual void STDMETHODCALLTYPE name() = 0
+
+struct ICoreWebView2;
+struct ICoreWebView2Controller;
+struct ICoreWebView2Environment;
+struct ICoreWebView2WebResourceResponse;
+
+// Handlers that the application implements: IUnknown plus Invoke(Args...).
+template <typename... Args>
+struct Handler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(Args... args) = 0;
+};
+
+struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler
+    : Handler<HRESULT, ICoreWebView2Environment*> {
+  static constexpr IID iid = {
+      0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
+};
+
+struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler
+    : Handler<HRESULT, ICoreWebView2Controller*> {
+  static constexpr IID iid = {
+      0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
+};
+
+struct ICoreWebView2ExecuteScriptCompletedHandler : Handler<HRESULT, LPCWSTR> {
+  static constexpr IID iid = {
+      0x49511172, 0xcc67, 0x4bca, {0x99, 0x23, 0x13, 0x71, 0x12, 0xf4, 0xc4, 0xcc}};
+};
+
+struct ICoreWebView2Environment : IUnknown {
+  static constexpr IID iid = {
+      0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
+  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent_window, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason_phrase,
+                            LPCWSTR headers, ICoreWebView2WebResourceResponse** response) = 0;
+};
+
+struct ICoreWebView2Controller : IUnknown {
+  static constexpr IID iid = {
+      0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
+  VELTRANO_UNUSED_SLOT(get_IsVisible);
+  virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL is_visible) = 0;
+  VELTRANO_UNUSED_SLOT(get_Bounds);
+  virtual HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) = 0;
+  VELTRANO_UNUSED_SLOT(get_ZoomFactor);
+  VELTRANO_UNUSED_SLOT(put_ZoomFactor);
+  VELTRANO_UNUSED_SLOT(add_ZoomFactorChanged);
+  VELTRANO_UNUSED_SLOT(remove_ZoomFactorChanged);
+  VELTRANO_UNUSED_SLOT(SetBoundsAndZoomFactor);
+  VELTRANO_UNUSED_SLOT(MoveFocus);
+  VELTRANO_UNUSED_SLOT(add_MoveFocusRequested);
+  VELTRANO_UNUSED_SLOT(remove_MoveFocusRequested);
+  VELTRANO_UNUSED_SLOT(add_GotFocus);
+  VELTRANO_UNUSED_SLOT(remove_GotFocus);
+  VELTRANO_UNUSED_SLOT(add_LostFocus);
+  VELTRANO_UNUSED_SLOT(remove_LostFocus);
+  VELTRANO_UNUSED_SLOT(add_AcceleratorKeyPressed);
+  VELTRANO_UNUSED_SLOT(remove_AcceleratorKeyPressed);
+  VELTRANO_UNUSED_SLOT(get_ParentWindow);
+  VELTRANO_UNUSED_SLOT(put_ParentWindow);
+  VELTRANO_UNUSED_SLOT(NotifyParentWindowPositionChanged);
+  virtual HRESULT STDMETHODCALLTYPE Close() = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) = 0;
+};
+
+// Controller2 and Controller3 add ten methods after the Controller's; Controller4 adds the
+// switch between the page and the host for files dropped from outside.
+struct ICoreWebView2Controller4 : ICoreWebView2Controller {
+  static constexpr IID iid = {
+      0x97d418d5, 0xa426, 0x4e49, {0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e}};
+  VELTRANO_UNUSED_SLOT(get_DefaultBackgroundColor);
+  VELTRANO_UNUSED_SLOT(put_DefaultBackgroundColor);
+  VELTRANO_UNUSED_SLOT(get_RasterizationScale);
+  VELTRANO_UNUSED_SLOT(put_RasterizationScale);
+  VELTRANO_UNUSED_SLOT(get_ShouldDetectMonitorScaleChanges);
+  VELTRANO_UNUSED_SLOT(put_ShouldDetectMonitorScaleChanges);
+  VELTRANO_UNUSED_SLOT(add_RasterizationScaleChanged);
+  VELTRANO_UNUSED_SLOT(remove_RasterizationScaleChanged);
+  VELTRANO_UNUSED_SLOT(get_BoundsMode);
+  VELTRANO_UNUSED_SLOT(put_BoundsMode);
+  VELTRANO_UNUSED_SLOT(get_AllowExternalDrop);
+  virtual HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) = 0;
+};
+
+struct ICoreWebView2Settings : IUnknown {
+  static constexpr IID iid = {
+      0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
+  VELTRANO_UNUSED_SLOT(get_IsScriptEnabled);
+  VELTRANO_UNUSED_SLOT(put_IsScriptEnabled);
+  VELTRANO_UNUSED_SLOT(get_IsWebMessageEnabled);
+  VELTRANO_UNUSED_SLOT(put_IsWebMessageEnabled);
+  VELTRANO_UNUSED_SLOT(get_AreDefaultScriptDialogsEnabled);
+  virtual HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) = 0;
+  VELTRANO_UNUSED_SLOT(get_IsStatusBarEnabled);
+  VELTRANO_UNUSED_SLOT(put_IsStatusBarEnabled);
+  VELTRANO_UNUSED_SLOT(get_AreDevToolsEnabled);
+  virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;
+  VELTRANO_UNUSED_SLOT(get_AreDefaultContextMenusEnabled);
+  VELTRANO_UNUSED_SLOT(put_AreDefaultContextMenusEnabled);
+  VELTRANO_UNUSED_SLOT(get_AreHostObjectsAllowed);
+  VELTRANO_UNUSED_SLOT(put_AreHostObjectsAllowed);
+  VELTRANO_UNUSED_SLOT(get_IsZoomControlEnabled);
+  virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;
+};
+
+// Settings ends with two more methods, Settings2 to Settings4 add eight; Settings5 adds pinch
+// zoom.
+struct ICoreWebView2Settings5 : ICoreWebView2Settings {
+  static constexpr IID iid = {
+      0x183e7052, 0x1d03, 0x43a0, {0xab, 0x99, 0x98, 0xe0, 0x43, 0xb6, 0x6b, 0x39}};
+  VELTRANO_UNUSED_SLOT(get_IsBuiltInErrorPageEnabled);
+  VELTRANO_UNUSED_SLOT(put_IsBuiltInErrorPageEnabled);
+  VELTRANO_UNUSED_SLOT(get_UserAgent);
+  VELTRANO_UNUSED_SLOT(put_UserAgent);
+  VELTRANO_UNUSED_SLOT(get_AreBrowserAcceleratorKeysEnabled);
+  VELTRANO_UNUSED_SLOT(put_AreBrowserAcceleratorKeysEnabled);
+  VELTRANO_UNUSED_SLOT(get_IsPasswordAutosaveEnabled);
+  VELTRANO_UNUSED_SLOT(put_IsPasswordAutosaveEnabled);
+  VELTRANO_UNUSED_SLOT(get_IsGeneralAutofillEnabled);
+  VELTRANO_UNUSED_SLOT(put_IsGeneralAutofillEnabled);
+  VELTRANO_UNUSED_SLOT(get_IsPinchZoomEnabled);
+  virtual HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL enabled) = 0;
+};
+
+struct ICoreWebView2NavigationStartingEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(get_IsUserInitiated);
+  VELTRANO_UNUSED_SLOT(get_IsRedirected);
+  VELTRANO_UNUSED_SLOT(get_RequestHeaders);
+  VELTRANO_UNUSED_SLOT(get_Cancel);
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+};
+
+struct ICoreWebView2ContentLoadingEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x0c8a1275, 0x9b6b, 0x4901, {0x87, 0xad, 0x70, 0xdf, 0x25, 0xba, 0xfa, 0x6e}};
+};
+
+struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x30d68b7d, 0x20d9, 0x4752, {0xa9, 0xca, 0xec, 0x84, 0x48, 0xfb, 0xb5, 0xc1}};
+};
+
+struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(put_NewWindow);
+  VELTRANO_UNUSED_SLOT(get_NewWindow);
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+};
+
+struct ICoreWebView2WebResourceRequest : IUnknown {
+  static constexpr IID iid = {
+      0x97055cd4, 0x512c, 0x4264, {0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6, 0xa5}};
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+};
+
+struct ICoreWebView2WebResourceResponse : IUnknown {
+  static constexpr IID iid = {
+      0xaafcc94f, 0xfa27, 0x48fd, {0x97, 0xdf, 0x83, 0x0e, 0xf7, 0x5a, 0xae, 0xc9}};
+};
+
+struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x453e667f, 0x12c7, 0x49d4, {0xbe, 0x6d, 0xdd, 0xbe, 0x79, 0x56, 0xf5, 0x7a}};
+  virtual HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) = 0;
+  VELTRANO_UNUSED_SLOT(get_Response);
+  virtual HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) = 0;
+};
+
+struct ICoreWebView2NavigationStartingEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*> {
+  static constexpr IID iid = {
+      0x9adbe429, 0xf36d, 0x432b, {0x9d, 0xdc, 0xf8, 0x88, 0x1f, 0xbd, 0x76, 0xe3}};
+};
+struct ICoreWebView2ContentLoadingEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*> {
+  static constexpr IID iid = {
+      0x364471e7, 0xf2be, 0x4910, {0xbd, 0xba, 0xd7, 0x20, 0x77, 0xd5, 0x1c, 0x4b}};
+};
+struct ICoreWebView2NavigationCompletedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*> {
+  static constexpr IID iid = {
+      0xd33a35bf, 0x1c49, 0x4f98, {0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c}};
+};
+struct ICoreWebView2NewWindowRequestedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*> {
+  static constexpr IID iid = {
+      0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xab, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+};
+struct ICoreWebView2WebResourceRequestedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*> {
+  static constexpr IID iid = {
+      0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
+};
+
+struct ICoreWebView2 : IUnknown {
+  static constexpr IID iid = {
+      0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
+  virtual HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;
+  VELTRANO_UNUSED_SLOT(NavigateToString);
+  virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(
+      ICoreWebView2NavigationStartingEventHandler* handler, EventRegistrationToken* token) = 0;
+  VELTRANO_UNUSED_SLOT(remove_NavigationStarting);
+  virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(
+      ICoreWebView2ContentLoadingEventHandler* handler, EventRegistrationToken* token) = 0;
+  VELTRANO_UNUSED_SLOT(remove_ContentLoading);
+  VELTRANO_UNUSED_SLOT(add_SourceChanged);
+  VELTRANO_UNUSED_SLOT(remove_SourceChanged);
+  VELTRANO_UNUSED_SLOT(add_HistoryChanged);
+  VELTRANO_UNUSED_SLOT(remove_HistoryChanged);
+  virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(
+      ICoreWebView2NavigationCompletedEventHandler* handler, EventRegistrationToken* token) = 0;
+  VELTRANO_UNUSED_SLOT(remove_NavigationCompleted);
+  VELTRANO_UNUSED_SLOT(add_FrameNavigationStarting);
+  VELTRANO_UNUSED_SLOT(remove_FrameNavigationStarting);
+  VELTRANO_UNUSED_SLOT(add_FrameNavigationCompleted);
+  VELTRANO_UNUSED_SLOT(remove_FrameNavigationCompleted);
+  VELTRANO_UNUSED_SLOT(add_ScriptDialogOpening);
+  VELTRANO_UNUSED_SLOT(remove_ScriptDialogOpening);
+  VELTRANO_UNUSED_SLOT(add_PermissionRequested);
+  VELTRANO_UNUSED_SLOT(remove_PermissionRequested);
+  VELTRANO_UNUSED_SLOT(add_ProcessFailed);
+  VELTRANO_UNUSED_SLOT(remove_ProcessFailed);
+  VELTRANO_UNUSED_SLOT(AddScriptToExecuteOnDocumentCreated);
+  VELTRANO_UNUSED_SLOT(RemoveScriptToExecuteOnDocumentCreated);
+  virtual HRESULT STDMETHODCALLTYPE
+  ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;
+  VELTRANO_UNUSED_SLOT(CapturePreview);
+  virtual HRESULT STDMETHODCALLTYPE Reload() = 0;
+  VELTRANO_UNUSED_SLOT(PostWebMessageAsJson);
+  VELTRANO_UNUSED_SLOT(PostWebMessageAsString);
+  VELTRANO_UNUSED_SLOT(add_WebMessageReceived);
+  VELTRANO_UNUSED_SLOT(remove_WebMessageReceived);
+  VELTRANO_UNUSED_SLOT(CallDevToolsProtocolMethod);
+  VELTRANO_UNUSED_SLOT(get_BrowserProcessId);
+  VELTRANO_UNUSED_SLOT(get_CanGoBack);
+  VELTRANO_UNUSED_SLOT(get_CanGoForward);
+  VELTRANO_UNUSED_SLOT(GoBack);
+  VELTRANO_UNUSED_SLOT(GoForward);
+  VELTRANO_UNUSED_SLOT(GetDevToolsProtocolEventReceiver);
+  VELTRANO_UNUSED_SLOT(Stop);
+  virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(
+      ICoreWebView2NewWindowRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
+  VELTRANO_UNUSED_SLOT(remove_NewWindowRequested);
+  VELTRANO_UNUSED_SLOT(add_DocumentTitleChanged);
+  VELTRANO_UNUSED_SLOT(remove_DocumentTitleChanged);
+  VELTRANO_UNUSED_SLOT(get_DocumentTitle);
+  VELTRANO_UNUSED_SLOT(AddHostObjectToScript);
+  VELTRANO_UNUSED_SLOT(RemoveHostObjectFromScript);
+  VELTRANO_UNUSED_SLOT(OpenDevToolsWindow);
+  VELTRANO_UNUSED_SLOT(add_ContainsFullScreenElementChanged);
+  VELTRANO_UNUSED_SLOT(remove_ContainsFullScreenElementChanged);
+  VELTRANO_UNUSED_SLOT(get_ContainsFullScreenElement);
+  virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+      ICoreWebView2WebResourceRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
+  VELTRANO_UNUSED_SLOT(remove_WebResourceRequested);
+  virtual HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) = 0;
+};
+
+#undef VELTRANO_UNUSED_SLOT
+
+// The loader's one export (WebView2Loader.dll).
+using CreateEnvironmentFunction = HRESULT(STDMETHODCALLTYPE*)(
+    PCWSTR browser_executable_folder, PCWSTR user_data_folder, IUnknown* environment_options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+inline constexpr char kCreateEnvironmentExport[] = "CreateCoreWebView2EnvironmentWithOptions";
+
+}  // namespace veltrano::win32::webview2

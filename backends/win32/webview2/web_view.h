@@ -1,0 +1,51 @@
+// The main window's WebView2 web view: created inside a host window with the window's
+// settings, raising the core's handlers for its navigation, new-window and page-load events, and
+// serving the built-in asset origin itself. Lives on the window thread.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <wrl/client.h>
+
+#include "platform/platform.h"
+#include "webview2/interfaces.h"
+
+namespace veltrano::win32::webview2 {
+
+class WebView {
+ public:
+  // Creation is asynchronous in WebView2; this pumps the thread's messages until the runtime
+  // has answered, so that the caller gets a web view or the reason there is none. `window` is
+  // the window passed to the page-load handler; it outlives the web view.
+  static std::variant<std::unique_ptr<WebView>, Error> create(HWND host,
+                                                              const WindowSettings& settings,
+                                                              WebViewHandlers handlers,
+                                                              Window& window);
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  void set_bounds(const RECT& bounds);
+  bool navigate(std::string_view url);
+  bool reload();
+  bool execute_script(std::string_view script);  // the result is not waited for
+  std::optional<std::string> source() const;
+
+ private:
+  WebView(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+          Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller,
+          Microsoft::WRL::ComPtr<ICoreWebView2> web_view);
+  Status configure(const WindowSettings& settings, WebViewHandlers handlers, Window& window);
+
+  Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+  Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
+  Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
+};
+
+}  // namespace veltrano::win32::webview2

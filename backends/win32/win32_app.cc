@@ -1,0 +1,141 @@
+#include "win32_app.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "opener.h"
+#include "system_error.h"
+#include "task_dialog.h"
+
+namespace veltrano::win32 {
+
+SIZE default_icon_size() {
+  const int width = GetSystemMetrics(SM_CXICON);
+  const int height = GetSystemMetrics(SM_CYICON);
+  return SIZE{width > 0 ? width : 32, height > 0 ? height : 32};
+}
+
+Win32App::Win32App(std::shared_ptr<const UiThread> ui) : ui_(std::move(ui)) {}
+
+Status Win32App::set_menu(const MenuBar& bar) {
+  auto menu = ApplicationMenu::create(bar);
+  if (const Error* error = std::get_if<Error>(&menu)) return *error;
+  menu_ = std::move(std::get<std::unique_ptr<ApplicationMenu>>(menu));
+  return std::nullopt;
+}
+
+void Win32App::set_menu_listener(std::function<void(std::string_view id)> listener) {
+  listener_ = std::move(listener);
+}
+
+std::optional<std::filesystem::path> Win32App::local_data_folder() const {
+  PWSTR folder = nullptr;
+  std::optional<std::filesystem::path> path;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder))) {
+    path = std::filesystem::path(folder);
+  }
+  CoTaskMemFree(folder);
+  return path;
+}
+
+std::variant<std::shared_ptr<Window>, Error> Win32App::create_window(const WindowSettings& settings,
+                                                                     WebViewHandlers handlers) {
+  HMENU menu = nullptr;
+  if (menu_) {
+    menu = menu_->create_menu_bar();
+    if (!menu) return Error{"cannot create the window's menu bar"};
+  }
+  MainWindow::Events events;
+  events.command = [this](WPARAM command) {
+    if (!menu_ || !listener_) return;
+    if (const auto id = menu_->item_id(command)) listener_(*id);
+  };
+  events.destroyed = [this](MainWindow& window) { window_destroyed(window); };
+  auto window =
+      std::make_shared<MainWindow>(ui_, settings.label, settings.min_inner_size, std::move(events));
+  if (Status error = window->open(settings, std::move(handlers), menu)) return *error;
+  std::lock_guard lock(windows_mutex_);
+  windows_.push_back(window);
+  return window;
+}
+
+std::shared_ptr<Window> Win32App::find_window(std::string_view label) const {
+  std::lock_guard lock(windows_mutex_);
+  for (const auto& window : windows_) {
+    if (window->label() == label) return window;
+  }
+  return nullptr;
+}
+
+void Win32App::window_destroyed(MainWindow& window) {
+  bool last = false;
+  {
+    std::lock_guard lock(windows_mutex_);
+    const auto before = windows_.size();
+    std::erase_if(windows_, [&](const auto& open) { return open.get() == &window; });
+    last = before > 0 && windows_.empty();
+  }
+  // Closing the last window ends the application normally.
+  if (last && !ending_) PostQuitMessage(0);
+}
+
+bool Win32App::show_message_dialog(const MessageDialog& dialog) {
+  if (ui_->is_current()) return show_task_dialog(dialog);
+  auto answer = std::make_shared<std::promise<bool>>();
+  std::future<bool> future = answer->get_future();
+  if (!ui_->run([dialog, answer] { answer->set_value(show_task_dialog(dialog)); })) return false;
+  try {
+    return future.get();
+  } catch (const std::future_error&) {  // the loop ended and dropped the request
+    return false;
+  }
+}
+
+bool Win32App::open_with_default_handler(std::string_view url) {
+  return win32::open_with_default_handler(url);
+}
+
+void Win32App::request_exit(int code) {
+  if (!ui_->run([code] { PostQuitMessage(code); })) std::exit(code);
+}
+
+bool Win32App::start_thread(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+bool Win32App::translate_accelerator(MSG& message) const {
+  if (!menu_ || !menu_->accelerators() || !message.hwnd) return false;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  {
+    std::lock_guard lock(windows_mutex_);
+    if (std::none_of(windows_.begin(), windows_.end(),
+                     [root](const auto& window) { return window->handle() == root; })) {
+      return false;
+    }
+  }
+  // Unlocked: the command it sends runs the menu listener, which looks windows up.
+  return TranslateAcceleratorW(root, menu_->accelerators(), &message) != 0;
+}
+
+void Win32App::close_windows() {
+  ending_ = true;
+  std::vector<std::shared_ptr<MainWindow>> open;
+  {
+    std::lock_guard lock(windows_mutex_);
+    open = windows_;
+  }
+  for (const auto& window : open) window->destroy();
+}
+
+}  // namespace veltrano::win32

@@ -1,0 +1,55 @@
+// The App of the Win32 backend: the application-wide menu, the windows, the dialog facility and
+// the opener. Handles are shared with worker threads; everything that touches a window runs on
+// the window thread.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "application_menu.h"
+#include "main_window.h"
+#include "platform/platform.h"
+#include "ui_thread.h"
+
+namespace veltrano::win32 {
+
+class Win32App final : public App {
+ public:
+  explicit Win32App(std::shared_ptr<const UiThread> ui);
+
+  Status set_menu(const MenuBar& bar) override;
+  void set_menu_listener(std::function<void(std::string_view id)> listener) override;
+  std::optional<std::filesystem::path> local_data_folder() const override;
+  std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
+                                                             WebViewHandlers handlers) override;
+  std::shared_ptr<Window> find_window(std::string_view label) const override;
+  bool show_message_dialog(const MessageDialog& dialog) override;
+  bool open_with_default_handler(std::string_view url) override;
+  void request_exit(int code) override;
+  bool start_thread(std::function<void()> body) override;
+
+  // For the message loop: true when `message` was one of the menu's accelerators.
+  bool translate_accelerator(MSG& message) const;
+  // When the loop has ended: closes the windows that are still open.
+  void close_windows();
+
+ private:
+  void window_destroyed(MainWindow& window);
+
+  std::shared_ptr<const UiThread> ui_;
+  std::unique_ptr<ApplicationMenu> menu_;           // window thread only
+  std::function<void(std::string_view)> listener_;  // window thread only
+  bool ending_ = false;                             // window thread only
+  mutable std::mutex windows_mutex_;
+  std::vector<std::shared_ptr<MainWindow>> windows_;
+};
+
+// The system's standard icon size (32 where a metric is not positive).
+SIZE default_icon_size();
+
+}  // namespace veltrano::win32
