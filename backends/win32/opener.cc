@@ -1,8 +1,9 @@
 #include "opener.h"
 
+#include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include "utf.h"
 

@@ -1,7 +1,8 @@
 #include "task_dialog.h"
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include "utf.h"
 

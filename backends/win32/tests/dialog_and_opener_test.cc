@@ -1,7 +1,8 @@
 // The dialog facility and the opener of the Win32 App, with the framework's message loop
 // running on the main thread as in the client. Needs a display (Wine: X).
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,9 @@
 // change once released, so these layouts hold for every runtime.
 #pragma once
 
-#include <objidl.h>
 #include <windows.h>
+
+#include <objidl.h>
 
 #include <cstdint>
 
