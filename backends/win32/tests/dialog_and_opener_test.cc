@@ -53,6 +53,9 @@ struct DialogCase {
   bool answer;
 };
 
+// Names the case in test names (instead of its bytes).
+void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
+
 class TaskDialogAnswers : public testing::TestWithParam<DialogCase> {};
 
 TEST_P(TaskDialogAnswers, TrueOnlyForOk) {
@@ -77,7 +80,7 @@ TEST_P(TaskDialogAnswers, TrueOnlyForOk) {
           PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
           break;
         case Close::Escape:
-          PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);  // what Escape sends a dialog
+          PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
           break;
       }
     });
@@ -93,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DialogCase{"ok", DialogButtons::Ok, Close::Ok, true},
                     DialogCase{"ok of two", DialogButtons::OkCancel, Close::Ok, true},
                     DialogCase{"cancel", DialogButtons::OkCancel, Close::Cancel, false},
-                    DialogCase{"close button", DialogButtons::OkCancel, Close::CloseButton, false},
-                    DialogCase{"escape", DialogButtons::Ok, Close::Escape, false}),
+                    DialogCase{"close button", DialogButtons::Ok, Close::CloseButton, false},
+                    DialogCase{"escape", DialogButtons::OkCancel, Close::Escape, false}),
     [](const testing::TestParamInfo<DialogCase>& param) {
       std::string name = param.param.name;
       for (char& c : name) {
@@ -117,15 +120,19 @@ class RecordingScheme {
     log_ = std::filesystem::temp_directory_path() /
            (L"veltrano-opener-" + std::to_wstring(GetCurrentProcessId()) + L".txt");
     std::filesystem::remove(log_);
-    const std::wstring key = std::wstring(L"Software\\Classes\\") + kScheme;
-    const std::wstring command =
-        L"\"" + recorder.native() + L"\" \"" + log_.native() + L"\" \"%1\"";
-    set(key, nullptr, L"URL:Veltrano opener test");
-    set(key, L"URL Protocol", L"");
-    set(key + L"\\shell\\open\\command", nullptr, command);
+    register_in(HKEY_CURRENT_USER, kUserClasses, recorder);
+    // Windows merges the user's classes into HKEY_CLASSES_ROOT; Wine does not.
+    HKEY merged = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kScheme, 0, KEY_READ, &merged) == ERROR_SUCCESS) {
+      RegCloseKey(merged);
+    } else {
+      register_in(HKEY_CLASSES_ROOT, L"", recorder);
+      registered_in_root_ = true;
+    }
   }
   ~RecordingScheme() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(L"Software\\Classes\\") + kScheme).c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(kUserClasses) + kScheme).c_str());
+    if (registered_in_root_) RegDeleteTreeW(HKEY_CLASSES_ROOT, kScheme);
     std::filesystem::remove(log_);
   }
 
@@ -141,13 +148,26 @@ class RecordingScheme {
   }
 
  private:
-  static void set(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, value.c_str(),
+  static constexpr wchar_t kUserClasses[] = L"Software\\Classes\\";
+
+  void register_in(HKEY root, const std::wstring& classes,
+                   const std::filesystem::path& recorder) const {
+    const std::wstring key = classes + kScheme;
+    const std::wstring command =
+        L"\"" + recorder.native() + L"\" \"" + log_.native() + L"\" \"%1\"";
+    set(root, key, nullptr, L"URL:Veltrano opener test");
+    set(root, key, L"URL Protocol", L"");
+    set(root, key + L"\\shell\\open\\command", nullptr, command);
+  }
+  static void set(HKEY root, const std::wstring& key, const wchar_t* name,
+                  const std::wstring& value) {
+    ASSERT_EQ(RegSetKeyValueW(root, key.c_str(), name, REG_SZ, value.c_str(),
                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
   }
 
   std::filesystem::path log_;
+  bool registered_in_root_ = false;
 };
 
 TEST(Win32AppOpener, HandsTheUrlToTheSchemesDefaultHandler) {
