@@ -1,19 +1,16 @@
 // The code point sets of the URL Standard (https://url.spec.whatwg.org/#percent-encoded-bytes and
-// #host-miscellaneous) as 256-bit tables over bytes, so that a membership test is one shift and
-// mask. Every byte of 0x80 and above belongs to every percent-encode set: a non-ASCII code point
-// is always written as the percent-encoded bytes of its UTF-8 form.
+// #host-miscellaneous) as tables over bytes, so that a membership test is one load. Every byte of
+// 0x80 and above belongs to every percent-encode set: a non-ASCII code point is always written as
+// the percent-encoded bytes of its UTF-8 form.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace veltrano::url_internal {
 
 class ByteSet {
  public:
-  constexpr bool contains(unsigned char byte) const {
-    return (bits_[byte >> 6] >> (byte & 63)) & 1;
-  }
+  constexpr bool contains(unsigned char byte) const { return members_[byte]; }
   constexpr bool contains(char byte) const { return contains(static_cast<unsigned char>(byte)); }
 
   constexpr ByteSet with(std::string_view bytes) const {
@@ -40,11 +37,9 @@ class ByteSet {
   }
 
  private:
-  constexpr void add(unsigned char byte) { bits_[byte >> 6] |= std::uint64_t{1} << (byte & 63); }
-  constexpr void remove(unsigned char byte) {
-    bits_[byte >> 6] &= ~(std::uint64_t{1} << (byte & 63));
-  }
-  std::uint64_t bits_[4] = {};
+  constexpr void add(unsigned char byte) { members_[byte] = true; }
+  constexpr void remove(unsigned char byte) { members_[byte] = false; }
+  bool members_[256] = {};
 };
 
 // https://url.spec.whatwg.org/#c0-control-percent-encode-set

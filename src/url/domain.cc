@@ -5,36 +5,34 @@
 #include "url/ipv4.h"
 
 namespace veltrano::url_internal {
-namespace {
-
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool append_domain_host(std::string& out, std::string_view domain) {
   const std::size_t start = out.size();
   // An ASCII name is only lower-cased, "xn--" labels included: browsers do not validate
-  // Punycode the page itself wrote in ASCII.
-  if (is_ascii(domain)) {
-    out += domain;
-    for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
-  } else if (!uts46_to_ascii(domain, out)) {
-    return false;
+  // Punycode the page itself wrote in ASCII. One pass lower-cases and looks for the rest.
+  out += domain;
+  bool ascii = true;
+  bool forbidden = false;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    const char c = out[i];
+    ascii &= static_cast<unsigned char>(c) < 0x80;
+    forbidden |= kForbiddenDomainSet.contains(c);
+    out[i] = to_ascii_lower(c);
   }
-  const std::string_view ascii(out.data() + start, out.size() - start);
-  bool forbidden = ascii.empty();
-  for (char c : ascii) forbidden = forbidden || kForbiddenDomainSet.contains(c);
-  if (forbidden) {
+  if (!ascii) {
+    out.resize(start);
+    if (!uts46_to_ascii(domain, out)) return false;
+    forbidden = false;
+    for (std::size_t i = start; i < out.size(); ++i)
+      forbidden |= kForbiddenDomainSet.contains(out[i]);
+  }
+  const std::string_view ascii_domain(out.data() + start, out.size() - start);
+  if (forbidden || ascii_domain.empty()) {
     out.resize(start);
     return false;
   }
-  if (!ends_in_a_number(ascii)) return true;
-  const auto address = parse_ipv4(ascii);
+  if (!ends_in_a_number(ascii_domain)) return true;
+  const auto address = parse_ipv4(ascii_domain);
   out.resize(start);
   if (!address) return false;
   append_ipv4(out, *address);

@@ -46,7 +46,8 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 bool ends_in_a_number(std::string_view domain) {
   if (domain.empty()) return false;
   const std::string_view last = last_part(domain);
-  if (last.empty()) return false;
+  // Both number forms (digits, or "0x" and hex digits) start with a digit; names seldom do.
+  if (last.empty() || !is_ascii_digit(last[0])) return false;
   bool all_digits = true;
   for (char c : last) all_digits = all_digits && is_ascii_digit(c);
   if (all_digits) return true;

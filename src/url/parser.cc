@@ -2,6 +2,8 @@
 // override (no setters use it). The states are the Standard's; where a state would collect a
 // buffer code point by code point, it takes the whole run of the input at once, which reads the
 // same code points in the same order.
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "url/character_sets.h"
@@ -59,6 +61,23 @@ constexpr ByteSet kNotSchemeCodePoints = ByteSet{}
 constexpr ByteSet kTabOrNewline = ByteSet{}.with("\t\n\r");
 
 bool is_c0_control_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// Whether `input` has a byte up to '\r' (so maybe a tab or newline, which are rare): eight bytes
+// at a time, with the "has a byte less than n" test on a 64-bit word.
+bool may_hold_tab_or_newline(std::string_view input) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= input.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, input.data() + i, 8);
+    if (((word - kOnes * ('\r' + 1)) & ~word & kHighBits) != 0) return true;
+  }
+  for (; i < input.size(); ++i) {
+    if (static_cast<unsigned char>(input[i]) <= '\r') return true;
+  }
+  return false;
+}
 
 bool is_scheme_code_point(int c) {
   return c != kEof &&
@@ -486,12 +505,8 @@ void Parser::parse_opaque_path() {
 std::optional<Url> parse_url(std::string_view input, const Url* base) {
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
-  // Tabs and newlines are rare; the check for them is branch-free, and only their presence
-  // costs a copy.
-  bool has_tab_or_newline = false;
-  for (char c : input) has_tab_or_newline |= kTabOrNewline.contains(c);
   std::string without_tabs_and_newlines;
-  if (has_tab_or_newline) {
+  if (may_hold_tab_or_newline(input)) {
     for (char c : input) {
       if (!kTabOrNewline.contains(c)) without_tabs_and_newlines.push_back(c);
     }
