@@ -10,14 +10,15 @@ bool append_domain_host(std::string& out, std::string_view domain) {
   const std::size_t start = out.size();
   // An ASCII name is only lower-cased, "xn--" labels included: browsers do not validate
   // Punycode the page itself wrote in ASCII. One pass lower-cases and looks for the rest.
-  out += domain;
+  out.resize(start + domain.size());
+  char* lowered = out.data() + start;
   bool ascii = true;
   bool forbidden = false;
-  for (std::size_t i = start; i < out.size(); ++i) {
-    const char c = out[i];
+  for (std::size_t i = 0; i < domain.size(); ++i) {
+    const char c = domain[i];
     ascii &= static_cast<unsigned char>(c) < 0x80;
     forbidden |= kForbiddenDomainSet.contains(c);
-    out[i] = to_ascii_lower(c);
+    lowered[i] = to_ascii_lower(c);
   }
   if (!ascii) {
     out.resize(start);

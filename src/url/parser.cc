@@ -80,9 +80,7 @@ bool may_hold_tab_or_newline(std::string_view input) {
 }
 
 bool is_scheme_code_point(int c) {
-  return c != kEof &&
-         (url_internal::is_ascii_alpha(static_cast<char>(c)) ||
-          url_internal::is_ascii_digit(static_cast<char>(c)) || c == '+' || c == '-' || c == '.');
+  return c != kEof && !kNotSchemeCodePoints.contains(static_cast<unsigned char>(c));
 }
 
 class Parser {
