@@ -7,11 +7,7 @@
 
 namespace veltrano::gtk {
 
-namespace {
-
-// "Alt+Home" → "<Alt>Home": the core's accelerator text in GTK's notation; empty when a part is
-// not understood.
-std::string gtk_accelerator(std::string_view text) {
+std::string to_gtk_accelerator(std::string_view text) {
   std::string result;
   for (;;) {
     const auto plus = text.find('+');
@@ -37,6 +33,8 @@ std::string gtk_accelerator(std::string_view text) {
   return result;
 }
 
+namespace {
+
 struct ItemListener {
   std::string id;
   std::shared_ptr<std::function<void(std::string_view)>> on_item;
@@ -57,7 +55,7 @@ Status add_item(GtkApplication* application, GMenu* section, const MenuItem& ite
   }
   std::string accelerator;
   if (item.accelerator) {
-    accelerator = gtk_accelerator(*item.accelerator);
+    accelerator = to_gtk_accelerator(*item.accelerator);
     if (accelerator.empty()) {
       return Error{"the accelerator \"" + *item.accelerator + "\" of the menu item \"" + item.id +
                    "\" is not understood"};

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -16,5 +17,9 @@ namespace veltrano::gtk {
 // represent (an id that is no valid action name, an accelerator GTK does not know).
 Status install_menu_bar(GtkApplication* application, const MenuBar& bar,
                         std::function<void(std::string_view id)> on_item);
+
+// "Alt+Home" → "<Alt>Home": an accelerator in GTK's notation; empty when GTK does not know a
+// part of it.
+std::string to_gtk_accelerator(std::string_view text);
 
 }  // namespace veltrano::gtk
