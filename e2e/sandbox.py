@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-SERVICE_HOST = "veltrano.example"
+# The service host the client was built with (the build setting VELTRANO_SERVICE_HOST).
+SERVICE_HOST = os.environ.get("VELTRANO_SERVICE_HOST", "veltrano.example")
 OTHER_HOST = "other.example"  # another site: its pages may be framed, its links are external
 _NAMESPACE_MARK = "VELTRANO_E2E_IN_NAMESPACE"
 _SYSTEM_CA_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"

@@ -33,8 +33,8 @@ def external_links(case):
         ("link", "https://example.org/cancelled"),
         ("link", "mailto:hello@example.org"),
         ("link", "https://example.org/#part"),
-        ("link", "http://veltrano.example/home"),
-        ("link", "https://user@veltrano.example/home"),
+        ("link", "http://%s/home" % service.SERVICE_HOST),
+        ("link", "https://user@%s/home" % service.SERVICE_HOST),
         ("link", "https://example.org/first"),
         ("link", "https://example.org/second"),
     ]

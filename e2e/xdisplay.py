@@ -94,6 +94,15 @@ class Display:
         return Image.load(path)
 
 
+    def grab(self, left, top, width, height):
+        """The pixels of part of the screen, without saving them."""
+        crop = "%dx%d+%d+%d" % (width, height, left, top)
+        ppm = subprocess.run(["import", "-display", self.name, "-window", "root", "-crop", crop,
+                              "-depth", "8", "ppm:-"],
+                             check=True, env=self._env, capture_output=True).stdout
+        return Image.parse(ppm)
+
+
 class _XClientMessageEvent(ctypes.Structure):
     _fields_ = [
         ("type", ctypes.c_int),
@@ -118,6 +127,10 @@ class Image:
     def load(cls, path):
         ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
                              capture_output=True).stdout
+        return cls.parse(ppm)
+
+    @classmethod
+    def parse(cls, ppm):
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
         width, height = int(header.group(1)), int(header.group(2))
         return cls(width, height, ppm[header.end():header.end() + width * height * 3])
