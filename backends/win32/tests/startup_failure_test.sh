@@ -18,11 +18,12 @@ export DISPLAY
 
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
-# Any dialog would keep the process alive until closed; a window shown at any point is caught
-# by polling while the process runs.
+# Any dialog would keep the process alive until closed; a window of the client's process shown
+# at any point is caught by polling while it runs. (Wine runs the program in the process that
+# $client names, after a chain of execs; other tests may show windows on the same display.)
 seen=""
 while kill -0 "$client" 2>/dev/null; do
-  visible=$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null || true)
+  visible=$(xdotool search --onlyvisible --pid "$client" getwindowname %@ 2>/dev/null || true)
   [ -z "$visible" ] || seen="$seen$visible
 "
   sleep 0.05

@@ -40,8 +40,10 @@ if [ -z "${DISPLAY:-}" ] && [ -f "$prefix/.display" ]; then
   export DISPLAY
 fi
 if [ -n "${new_session:-}" ]; then
-  # The session's service processes start with its first program; they get no streams either.
-  wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  # The session's service processes, and the desktop's explorer.exe, start with the first
+  # program that asks for the desktop window; they get no streams either, and the programs
+  # that follow find the desktop ready.
+  wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 9>&- || true
 fi
 exec 9>&-
 
