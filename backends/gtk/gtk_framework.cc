@@ -13,13 +13,11 @@ namespace {
 
 // An uninstalled build keeps the program icon in an icon theme folder beside the executable;
 // installed, the icon lies in the system's theme and this folder does not exist.
-void add_build_icon_folder(const std::string& program_path) {
-  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
-  const std::filesystem::path program = executable != nullptr ? executable : program_path;
-  g_free(executable);
-  const std::filesystem::path icons = program.parent_path() / "icons";
+void add_build_icon_folder() {
   std::error_code error;
-  if (!std::filesystem::is_directory(icons, error)) return;
+  const std::filesystem::path icons =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "icons";
+  if (error || !std::filesystem::is_directory(icons, error)) return;
   gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
                                  icons.c_str());
 }
@@ -37,7 +35,7 @@ Status GtkFramework::build() {
   application_ = adopt(
       gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_NON_UNIQUE));
   context_ = create_web_context();
-  add_build_icon_folder(program_path_);
+  add_build_icon_folder();
   app_ = std::make_shared<GtkApp>(application_.get(), context_.get());
   return std::nullopt;
 }

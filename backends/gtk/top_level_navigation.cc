@@ -2,11 +2,15 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace veltrano::gtk {
 
 namespace {
+
+// Loads superseded before the engine asked about them are forgotten after this many more.
+constexpr std::size_t kExpectedLoads = 4;
 
 std::string_view without_fragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
 
@@ -22,11 +26,16 @@ bool same_document(WebKitWebView* view, WebKitNavigationAction* action, std::str
 
 }  // namespace
 
+void TopLevelNavigations::expect(std::string_view uri) {
+  if (expected_.size() == kExpectedLoads) expected_.erase(expected_.begin());
+  expected_.emplace_back(uri);
+}
+
 NavigationRoute TopLevelNavigations::route(WebKitWebView* view, WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const std::string_view uri = webkit_uri_request_get_uri(request);
-  if (!expected_.empty() && uri == expected_) {
-    expected_.clear();
+  if (const auto own = std::find(expected_.begin(), expected_.end(), uri); own != expected_.end()) {
+    expected_.erase(expected_.begin(), own + 1);  // earlier ones were superseded
     return NavigationRoute::AskNow;
   }
   if (same_document(view, action, uri)) return NavigationRoute::PassOn;

@@ -26,6 +26,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrano::gtk {
 
@@ -39,7 +40,7 @@ enum class ResponseRoute {
 class TopLevelNavigations {
  public:
   // A load that this program starts itself, about to be requested from the engine.
-  void expect(std::string_view uri) { expected_ = uri; }
+  void expect(std::string_view uri);
   NavigationRoute route(WebKitWebView* view, WebKitNavigationAction* action);
   // The guard allowed a navigation routed AskNow.
   void allowed(std::string_view uri) { allowed_ = uri; }
@@ -51,7 +52,9 @@ class TopLevelNavigations {
   bool take_dropped_finish();
 
  private:
-  std::string expected_;
+  // Own loads the engine has not asked about yet, oldest first: the engine asks about a load
+  // after the next one may have been requested (the first page and the home page at start).
+  std::vector<std::string> expected_;
   std::string allowed_;
   bool drop_next_finish_ = false;
 };
