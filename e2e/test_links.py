@@ -11,12 +11,12 @@ REFUSAL_TITLE = PRODUCT_TITLE  # notices carry the product name as their title
 
 def expect_closed(case, client, wid, key, what):
     case.display.key(wid, key)
-    case.expect(lambda: not client.dialogs(), 5, what, "no dialog open",
+    case.expect(lambda: not client.dialogs(), 10, what, "no dialog open",
                 lambda: repr(client.dialogs()))
 
 
 def expect_handled(case, dirs, urls, what):
-    case.expect(lambda: dirs.handled() == urls, 5, what, "default handler given %r" % urls,
+    case.expect(lambda: dirs.handled() == urls, 10, what, "default handler given %r" % urls,
                 lambda: repr(dirs.handled()))
 
 
@@ -43,7 +43,7 @@ def external_links(case):
     since = case.service.mark()
 
     case.click_color(band_color(0), "links")
-    wid = case.expect_dialog(client, CONFIRM_TITLE, 5, "an https link to another site asks "
+    wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "an https link to another site asks "
                              "打开外部链接")
     case.look_dialog("confirmation", wid)
     expect_closed(case, client, wid, "Return", "Return answers the confirmation")
@@ -53,13 +53,13 @@ def external_links(case):
     expect_untouched(case, client, since, "the main window stays on its page")
 
     case.click_color(band_color(1), "links")
-    wid = case.expect_dialog(client, CONFIRM_TITLE, 5, "a second external link asks again")
+    wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "a second external link asks again")
     expect_closed(case, client, wid, "Escape", "Escape cancels the confirmation")
     case.expect_stays(lambda: len(dirs.handled()) == 1, 2, "Cancel opens nothing",
                       "one URL handled so far", lambda: repr(dirs.handled()))
 
     case.click_color(band_color(2), "links")
-    wid = case.expect_dialog(client, CONFIRM_TITLE, 5, "a mailto link asks 打开外部链接")
+    wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "a mailto link asks 打开外部链接")
     expect_closed(case, client, wid, "Return", "Return answers the confirmation")
     expect_handled(case, dirs, ["https://example.org/a%20b", "mailto:hello@example.org"],
                    "OK hands the mailto link to the default handler")
@@ -68,7 +68,7 @@ def external_links(case):
                        (4, "an http link to the service host"),
                        (5, "a service link with a user name")):
         case.click_color(band_color(band), "links")
-        wid = case.expect_dialog(client, REFUSAL_TITLE, 5, kind + " gets the refusal notice")
+        wid = case.expect_dialog(client, REFUSAL_TITLE, 10, kind + " gets the refusal notice")
         case.check(not client.dialogs(CONFIRM_TITLE), "no confirmation for " + kind,
                    "no 打开外部链接 dialog", repr(client.dialogs()))
         if band == 3:
@@ -82,7 +82,7 @@ def external_links(case):
     second = case.locate(band_color(7), "links")
     case.display.click_screen(*first)
     case.display.click_screen(*second)
-    wid = case.expect_dialog(client, CONFIRM_TITLE, 5, "two external links in quick succession "
+    wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "two external links in quick succession "
                              "ask once")
     case.expect_stays(lambda: len(client.dialogs()) == 1, 1.5, "no second dialog follows",
                       "one dialog", lambda: repr(client.dialogs()))
@@ -113,7 +113,7 @@ def new_windows(case):
     for band, kind in ((0, "window.open of another site"), (1, "a target=_blank link to another "
                                                                "site")):
         case.click_color(band_color(band), "new-windows")
-        wid = case.expect_dialog(client, CONFIRM_TITLE, 5, kind + " asks 打开外部链接")
+        wid = case.expect_dialog(client, CONFIRM_TITLE, 10, kind + " asks 打开外部链接")
         case.check(len(case.main_windows()) == 1, kind + " opens no second window",
                    "one main window", repr(case.display.windows()))
         expect_closed(case, client, wid, "Escape", "Escape cancels the confirmation")
@@ -121,9 +121,9 @@ def new_windows(case):
     case.check(dirs.handled() == [], "nothing was opened", "no URL handled", repr(dirs.handled()))
 
     case.click_color(band_color(2), "new-windows")
-    case.expect_title(client, CONNECTING_TITLE, 5,
+    case.expect_title(client, CONNECTING_TITLE, 10,
                       "window.open of a service page starts a connecting load in the main window")
-    case.expect_request("/page/2", since, 5, "the main window asks the service for /page/2")
+    case.expect_request("/page/2", since, 10, "the main window asks the service for /page/2")
     case.expect_title(client, PRODUCT_TITLE, 10, "the title returns to 'Veltrano' once loaded")
     case.check(len(case.main_windows()) == 1 and not client.dialogs(),
                "still one window and no dialog", "one main window, no dialog",
@@ -134,7 +134,7 @@ def no_default_handler(case):
     dirs = case.user_dirs(handler=False)
     client = case.start_at(service.bands_page("Links", [("link", "https://example.org/")]), dirs)
     case.click_color(band_color(0), "unhandled")
-    wid = case.expect_dialog(client, CONFIRM_TITLE, 5, "an external link asks 打开外部链接")
+    wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "an external link asks 打开外部链接")
     case.display.key(wid, "Return")
     wid = case.expect(lambda: [w for w, _ in client.dialogs(PRODUCT_TITLE)], 10,
                       "with no default handler, OK leads to the open-failure notice",

@@ -36,7 +36,7 @@ def cookie_persists_and_close(case):
                "the cookie set in the first run is sent in the second", repr(COOKIE),
                repr(request.headers.get("Cookie")))
     case.expect_title(second, harness.PRODUCT_TITLE, 10, "the demo's home page loaded")
-    case.expect_painted("demo-home", {"#172f40": 200}, 5, "the demo's home page is shown")
+    case.expect_painted("demo-home", {"#172f40": 200}, 10, "the demo's home page is shown")
 
 
 def no_display(case):

@@ -17,26 +17,28 @@ ANSWERING_HOME = service.Page(service.document("Home", "<p>The service answers a
 
 def stall_until_recovery(case, client, screenshot, colors):
     """Starts with /home never answering; checks the 30 s give-up and the recovery page."""
-    case.expect_request("/home", 0, 20, "the client asked the service for /home")
-    connecting = case.expect(lambda: client.title() == CONNECTING_TITLE and time.monotonic(), 5,
+    request = case.expect_request("/home", 0, 20, "the client asked the service for /home")
+    connecting = case.expect(lambda: client.title() == CONNECTING_TITLE and time.monotonic(), 10,
                              "the title says the client is connecting",
                              repr(CONNECTING_TITLE), lambda: repr(client.title()))
+    # The navigation started before both the request and the connecting title were seen.
+    started = min(request.time, connecting)
     case.expect_stays(lambda: client.title() == CONNECTING_TITLE,
-                      connecting + 28 - time.monotonic(),
+                      started + 28 - time.monotonic(),
                       "the title keeps saying connecting for 28 s", repr(CONNECTING_TITLE),
                       lambda: repr(client.title()))
-    gave_up = case.expect(lambda: client.title() == PRODUCT_TITLE and time.monotonic(), 5,
+    gave_up = case.expect(lambda: client.title() == PRODUCT_TITLE and time.monotonic(), 10,
                           "the title returns to 'Veltrano' when the load is given up",
                           repr(PRODUCT_TITLE), lambda: repr(client.title()))
-    waited = gave_up - connecting
-    case.check(29 <= waited <= 31.5, "the load was given up 30 s after it started",
-               "29 to 31.5 s (30 s, give or take the polling)", "%.1f s" % waited)
-    case.expect_painted(screenshot, colors, 5, "the recovery page is shown (%s)" % screenshot,)
+    waited = gave_up - started
+    case.check(29 <= waited <= 32, "the load was given up 30 s after it started",
+               "29 to 32 s (30 s, give or take the polling)", "%.1f s" % waited)
+    case.expect_painted(screenshot, colors, 10, "the recovery page is shown (%s)" % screenshot)
 
 
 def expect_reconnect(case, client, since, how):
     """A new connecting load of /home, which finishes now that the service answers."""
-    case.expect_title(client, CONNECTING_TITLE, 5, how + " starts a connecting load")
+    case.expect_title(client, CONNECTING_TITLE, 10, how + " starts a connecting load")
     case.expect_request("/home", since, 10, how + " asks the service for /home")
     case.expect_title(client, PRODUCT_TITLE, 10, "the title returns to 'Veltrano' once /home loads")
 

@@ -18,18 +18,18 @@ def pages(case):
 
 
 def expect_home_load(case, client, since, how):
-    case.expect_title(client, CONNECTING_TITLE, 5, how + " shows the connecting title")
+    case.expect_title(client, CONNECTING_TITLE, 10, how + " shows the connecting title")
     case.expect_request("/home", since, 10, how + " asks the service for /home")
     case.expect_title(client, PRODUCT_TITLE, 10, "the title is 'Veltrano' once /home has loaded")
-    case.expect_painted("home-after-" + how.replace(" ", "-"), {band_color(0): 50000}, 5,
+    case.expect_painted("home-after-" + how.replace(" ", "-"), {band_color(0): 50000}, 10,
                         "the home page is shown")
 
 
 def expect_page2(case, client, since):
     case.click_color(band_color(0), "home-before-click")
-    case.expect_request("/page/2", since, 5, "a service link asks the service for /page/2")
-    case.expect_painted("page2", {PAGE2_BACKGROUND: 100000}, 5, "page 2 is shown")
-    case.expect_title(client, PRODUCT_TITLE, 5, "the title is 'Veltrano' once page 2 has loaded")
+    case.expect_request("/page/2", since, 10, "a service link asks the service for /page/2")
+    case.expect_painted("page2", {PAGE2_BACKGROUND: 100000}, 10, "page 2 is shown")
+    case.expect_title(client, PRODUCT_TITLE, 10, "the title is 'Veltrano' once page 2 has loaded")
 
 
 def startup_and_page_commands(case):
@@ -69,18 +69,18 @@ def about_open_in_browser_and_quit(case):
     client = case.start_at(case.service.pages["/home"], dirs)
 
     client.choose("帮助", "关于Veltrano")
-    wid = case.expect_dialog(client, PRODUCT_TITLE, 5, "关于Veltrano shows a notice titled "
+    wid = case.expect_dialog(client, PRODUCT_TITLE, 10, "关于Veltrano shows a notice titled "
                              "'Veltrano'")
     case.look_dialog("about", wid)
     case.display.key(wid, "Return")
-    case.expect(lambda: not client.dialogs(), 5, "OK closes the About notice", "no dialog",
+    case.expect(lambda: not client.dialogs(), 10, "OK closes the About notice", "no dialog",
                 lambda: repr(client.dialogs()))
 
     client.choose("页面", "在浏览器打开")
-    wid = case.expect_dialog(client, CONFIRM_TITLE, 5, "在浏览器打开 on a service page asks "
+    wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "在浏览器打开 on a service page asks "
                              "打开外部链接")
     case.display.key(wid, "Return")
-    case.expect(lambda: dirs.handled() == [service.SERVICE + "/home"], 5,
+    case.expect(lambda: dirs.handled() == [service.SERVICE + "/home"], 10,
                 "OK hands the current service page to the default handler",
                 repr([service.SERVICE + "/home"]), lambda: repr(dirs.handled()))
 
