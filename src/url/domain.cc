@@ -10,15 +10,14 @@ bool append_domain_host(std::string& out, std::string_view domain) {
   const std::size_t start = out.size();
   // An ASCII name is only lower-cased, "xn--" labels included: browsers do not validate
   // Punycode the page itself wrote in ASCII. One pass lower-cases and looks for the rest.
-  out.resize(start + domain.size());
-  char* lowered = out.data() + start;
+  out += domain;
   bool ascii = true;
   bool forbidden = false;
   for (std::size_t i = 0; i < domain.size(); ++i) {
     const char c = domain[i];
     ascii &= static_cast<unsigned char>(c) < 0x80;
     forbidden |= kForbiddenDomainSet.contains(c);
-    lowered[i] = to_ascii_lower(c);
+    if (c >= 'A' && c <= 'Z') out[start + i] = to_ascii_lower(c);
   }
   if (!ascii) {
     out.resize(start);

@@ -44,7 +44,11 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 }  // namespace
 
 bool ends_in_a_number(std::string_view domain) {
+  // Most names end in a letter that no number form can end in.
   if (domain.empty()) return false;
+  const char final_char =
+      domain.size() > 1 && domain.back() == '.' ? domain[domain.size() - 2] : domain.back();
+  if (!is_ascii_hex_digit(final_char) && (final_char | 0x20) != 'x') return false;
   const std::string_view last = last_part(domain);
   // Both number forms (digits, or "0x" and hex digits) start with a digit; names seldom do.
   if (last.empty() || !is_ascii_digit(last[0])) return false;

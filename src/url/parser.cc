@@ -47,6 +47,8 @@ constexpr int kEof = -1;
 using url_internal::ByteSet;
 constexpr ByteSet kAuthorityEnds = ByteSet{}.with("/?#");
 constexpr ByteSet kSpecialAuthorityEnds = kAuthorityEnds.with("\\");
+constexpr ByteSet kAuthorityEndsOrAt = kAuthorityEnds.with("@");
+constexpr ByteSet kSpecialAuthorityEndsOrAt = kSpecialAuthorityEnds.with("@");
 constexpr ByteSet kHostEndsOrBrackets = kAuthorityEnds.with(":[]");
 constexpr ByteSet kSpecialHostEndsOrBrackets = kSpecialAuthorityEnds.with(":[]");
 constexpr ByteSet kFileHostEnds = kSpecialAuthorityEnds;
@@ -377,10 +379,16 @@ bool Parser::step(int c) {
 
 bool Parser::parse_authority() {
   writer_.begin_authority();
-  const std::ptrdiff_t end = find_end(p_, authority_ends());
-  const std::size_t at_sign = slice(p_, end).rfind('@');
-  if (at_sign != std::string_view::npos) {
-    const std::ptrdiff_t host_start = p_ + static_cast<std::ptrdiff_t>(at_sign) + 1;
+  // The credentials end at the last '@' of the authority.
+  const ByteSet& stops = special() ? kSpecialAuthorityEndsOrAt : kAuthorityEndsOrAt;
+  std::ptrdiff_t at_sign = -1;
+  std::ptrdiff_t end = find_end(p_, stops);
+  while (at(end) == '@') {
+    at_sign = end;
+    end = find_end(end + 1, stops);
+  }
+  if (at_sign >= 0) {
+    const std::ptrdiff_t host_start = at_sign + 1;
     if (host_start == end) return false;  // credentials without a host
     writer_.write_userinfo(slice(p_, host_start - 1));
     p_ = host_start;

@@ -7,8 +7,10 @@
 namespace veltrano::url_internal {
 void UrlWriter::write_scheme(std::string_view scheme) {
   const std::size_t start = url_.href_.size();
-  url_.href_.resize(start + scheme.size());
-  for (std::size_t i = 0; i < scheme.size(); ++i) url_.href_[start + i] = to_ascii_lower(scheme[i]);
+  url_.href_ += scheme;
+  for (std::size_t i = 0; i < scheme.size(); ++i) {
+    if (scheme[i] >= 'A' && scheme[i] <= 'Z') url_.href_[start + i] = to_ascii_lower(scheme[i]);
+  }
   url_.scheme_end_ = size();
   url_.href_.push_back(':');
 }
