@@ -509,6 +509,12 @@ void Parser::parse_opaque_path() {
 }  // namespace
 
 std::optional<Url> parse_url(std::string_view input, const Url* base) {
+  // The offsets into the serialisation are 32-bit: percent-encoding at most triples the input,
+  // and a base adds its own length.
+  constexpr std::size_t kMaxInput = std::size_t{1} << 29;
+  if (input.size() > kMaxInput || (base != nullptr && base->href().size() > kMaxInput)) {
+    return std::nullopt;
+  }
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
   std::string without_tabs_and_newlines;
