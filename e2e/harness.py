@@ -24,6 +24,7 @@ PRODUCT_TITLE = "Veltrano"
 CONNECTING_TITLE = "正在连接… · Veltrano"
 CONFIRM_TITLE = "打开外部链接"
 MAIN_WINDOW_MIN_WIDTH = 800  # dialogs are narrower than the main window can ever be
+DIALOG_PLACE = (720, 600)
 MENU_POPUP_TITLE = "veltrano"  # GTK names a menu's popup window after the program
 # Where the menu bar's menus are in the main window, and each item's distance from the top of its
 # popup (GTK 4 with its default theme; the popup opens under the menu's label).
@@ -188,6 +189,9 @@ class Case:
                             "a dialog titled %r" % title, lambda: repr(client.dialogs()))
         self.check(len(found) == 1, "only one %r dialog is open" % title, "1",
                    repr(client.dialogs()))
+        # With no window manager the dialog opens at the top left, over the menu bar; put it
+        # where it covers neither the menus nor the middle of the page.
+        self.display.move(found[0][0], *DIALOG_PLACE)
         return found[0][0]
 
     def expect_no_dialog(self, client, duration, what):

@@ -73,7 +73,9 @@ def external_links(case):
                    "no 打开外部链接 dialog", repr(client.dialogs()))
         if band == 3:
             case.look_dialog("refusal-notice", wid)
-        expect_closed(case, client, wid, "Return", "OK closes the refusal notice")
+        # Escape frees the dialog gate as OK does: the next link gets its dialog.
+        key = "Escape" if band == 4 else "Return"
+        expect_closed(case, client, wid, key, "%s closes the refusal notice" % key)
     expect_untouched(case, client, since, "refused links leave the main window alone")
     case.check(len(dirs.handled()) == 2, "refused links open nothing", "two URLs handled",
                repr(dirs.handled()))

@@ -81,6 +81,14 @@ def keys_on_recovery_page(case):
                       "title 'Veltrano', no request", lambda: "title %r, requests %r" % (
                           client.title(), case.service.requests[since:]))
     case.expect_painted("recovery-after-back", LIGHT, 2, "the recovery page is still shown")
+    dirs = client.dirs
+    client.choose("页面", "在浏览器打开")
+    wid = case.expect_dialog(client, harness.CONFIRM_TITLE, 10,
+                             "在浏览器打开 on the recovery page asks 打开外部链接")
+    case.display.key(wid, "Return")
+    case.expect(lambda: dirs.handled() == [service.SERVICE + "/home"], 10,
+                "OK hands the service's home page, not the recovery page, to the default handler",
+                repr([service.SERVICE + "/home"]), lambda: repr(dirs.handled()))
     case.display.key(client.main_window(), "alt+Home")
     expect_reconnect(case, client, since, "Alt+Home on the recovery page")
 

@@ -79,10 +79,17 @@ def about_open_in_browser_and_quit(case):
     client.choose("页面", "在浏览器打开")
     wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "在浏览器打开 on a service page asks "
                              "打开外部链接")
+    client.choose("帮助", "关于Veltrano")
+    case.expect_stays(lambda: [t for _, t in client.dialogs()] == [CONFIRM_TITLE], 1.5,
+                      "关于Veltrano while the confirmation is open shows nothing",
+                      "only the confirmation", lambda: repr(client.dialogs()))
     case.display.key(wid, "Return")
     case.expect(lambda: dirs.handled() == [service.SERVICE + "/home"], 10,
                 "OK hands the current service page to the default handler",
                 repr([service.SERVICE + "/home"]), lambda: repr(dirs.handled()))
+    case.expect_stays(lambda: not client.dialogs(), 1.5, "the lost About request does not "
+                      "come back once the confirmation has closed", "no dialog",
+                      lambda: repr(client.dialogs()))
 
     client.choose("页面", "退出")
     case.expect_exit(client, 0, 10, "退出 ends the client with exit status 0")

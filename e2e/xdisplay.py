@@ -58,6 +58,9 @@ class Display:
         """A left click at a position on the screen."""
         self._xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
 
+    def move(self, wid, x, y):
+        self._xdotool("windowmove", "--sync", wid, str(x), str(y))
+
     def close(self, wid):
         """Asks the window to close, as its title bar's close button would."""
         x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
