@@ -23,6 +23,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -166,7 +167,7 @@ def main():
     sandbox.require_root()
     chromium = chromium_path()  # before the namespace: the package archive is outside it
     sandbox.enter_namespace()
-    work = sandbox.temporary_dir("veltrano-bench-")
+    work = tempfile.mkdtemp(prefix="veltrano-bench-")
     box = sandbox.Sandbox(os.path.join(work, "tls"))
     fake = service.Service(box.cert, box.key, pages=recovery_page_copy())
     xvfb = sandbox.Xvfb()

@@ -24,6 +24,7 @@ PRODUCT_TITLE = "Veltrano"
 CONNECTING_TITLE = "正在连接… · Veltrano"
 CONFIRM_TITLE = "打开外部链接"
 MAIN_WINDOW_MIN_WIDTH = 800  # dialogs are narrower than the main window can ever be
+# Where dialogs are moved to (screen position): clear of the menu bar and the middle of the page.
 DIALOG_PLACE = (720, 600)
 MENU_POPUP_TITLE = "veltrano"  # GTK names a menu's popup window after the program
 # Where the menu bar's menus are in the main window, and each item's distance from the top of its
@@ -42,15 +43,14 @@ class Failure(Exception):
 class Client:
     """One run of the client executable with a user's environment."""
 
-    def __init__(self, case, path, dirs, display, extra_env):
+    def __init__(self, case, path, dirs, display):
         self.case = case
         self.dirs = dirs
         self.stderr_path = os.path.join(dirs.root, "stderr-%d.txt" % case.next_run())
         self._stderr = open(self.stderr_path, "w")
-        self.started = time.monotonic()
-        self.process = subprocess.Popen([path], env=dirs.env(display, extra_env),
-                                        stdin=subprocess.DEVNULL, stdout=self._stderr,
-                                        stderr=self._stderr, cwd=dirs.home)
+        self.process = subprocess.Popen([path], env=dirs.env(display), stdin=subprocess.DEVNULL,
+                                        stdout=self._stderr, stderr=self._stderr, cwd=dirs.home,
+                                        preexec_fn=sandbox.end_with_parent)
 
     def main_window(self):
         """The id of the client's main window, or None while it is not shown."""
@@ -103,6 +103,8 @@ class Client:
 
 
 class Case:
+    """One scenario's world: namespace, fake service, display, and the clients it started."""
+
     def __init__(self, name, client_path, out_dir):
         self.name = name
         self.client_path = client_path
@@ -126,9 +128,9 @@ class Case:
     def user_dirs(self, name="user", handler=True):
         return sandbox.UserDirs(sandbox.fresh_dir(self.work, name), handler=handler)
 
-    def start_client(self, dirs=None, display=True, extra_env=None):
+    def start_client(self, dirs=None, display=True):
         client = Client(self, self.client_path, dirs or self.user_dirs(),
-                        self.xvfb.display if display else None, extra_env)
+                        self.xvfb.display if display else None)
         self._clients.append(client)
         return client
 
@@ -194,10 +196,6 @@ class Case:
         self.display.move(found[0][0], *DIALOG_PLACE)
         return found[0][0]
 
-    def expect_no_dialog(self, client, duration, what):
-        self.expect_stays(lambda: not client.dialogs(), duration, what, "no dialog",
-                          lambda: repr(client.dialogs()))
-
     def expect_request(self, path, since, timeout, what, host=sandbox.SERVICE_HOST):
         return self.expect(lambda: self.service.seen(path, host, since), timeout, what,
                            "a request for %s%s" % (host, path),
@@ -228,8 +226,7 @@ class Case:
         time.sleep(0.5)
         path = os.path.join(self.screenshots, name + ".png")
         self.display.screenshot(path, wid)
-        print("   (screenshot %s: %sx%s at %s,%s)" % ((path,) + self.display.geometry(wid)[2:] +
-                                                    self.display.geometry(wid)[:2]))
+        print("   (screenshot of the dialog: %s)" % path)
 
     def expect_painted(self, name, colors, timeout, what):
         """Waits until each colour covers at least its number of pixels; keeps the screenshot."""
@@ -257,11 +254,11 @@ class Case:
     def main_windows(self):
         return [w for w in self.display.windows() if w[2] >= MAIN_WINDOW_MIN_WIDTH]
 
-    def start_at(self, page, dirs=None, extra_env=None):
+    def start_at(self, page, dirs=None):
         """Starts the client with `page` as the service's home and waits until it has loaded."""
         self.service.pages["/home"] = page
         since = self.service.mark()
-        client = self.start_client(dirs, extra_env=extra_env)
+        client = self.start_client(dirs)
         # The window opens with the product title, and shows the connecting title only from the
         # navigation's start, which precedes the request.
         self.expect_request("/home", since, 20, "the client asked the service for /home")

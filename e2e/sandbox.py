@@ -8,11 +8,13 @@ display of its own (Xvfb) or the user's display is used. Nothing outside the nam
 Used by the end-to-end tests and by tools/run.sh (through e2e/demo.py).
 """
 
+import ctypes
+import fcntl
 import os
 import shutil
+import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 # The service host the client was built with (the build setting VELTRANO_SERVICE_HOST).
@@ -38,6 +40,13 @@ def enter_namespace():
     env = dict(os.environ, **{_NAMESPACE_MARK: "1"})
     argv = ["unshare", "--mount", "--net", "--", sys.executable, *sys.argv]
     os.execvpe("unshare", argv, env)
+
+
+def end_with_parent():
+    """For a child process (preexec_fn): killed when the test that started it dies, so that a
+    test stopped at its timeout leaves no display or client behind."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG; SIGTERM lets Xvfb remove its socket
 
 
 def _run(*argv, **kwargs):
@@ -113,37 +122,58 @@ class Xvfb:
     FIRST_NUMBER = 140
 
     def __init__(self, size="1280x900"):
-        self._lock = None
-        for number in range(self.FIRST_NUMBER, self.FIRST_NUMBER + 200):
-            if os.path.exists("/tmp/.X11-unix/X%d" % number):
-                continue
-            lock = "/tmp/.X%d-lock" % number
-            try:
-                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
-            except FileExistsError:
-                continue
-            os.write(fd, b"%10d\n" % os.getpid())
-            os.close(fd)
-            self._lock = lock
-            self.display = ":%d" % number
-            break
-        else:
-            raise RuntimeError("no free X display number for Xvfb")
+        self.display, self._lock = self._reserve_number()
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", self.display, "-nolock", "-displayfd", str(write_end), "-screen", "0",
              size + "x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=end_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             if not f.readline().strip():  # Xvfb writes its number once it accepts clients
                 self.close()
                 raise RuntimeError("Xvfb did not start on " + self.display)
 
+    @classmethod
+    def _reserve_number(cls):
+        # Runs of this module choose one at a time, so that a lock left behind by a killed run
+        # can be cleared without racing another run that is taking the same number.
+        with open("/tmp/.veltrano-e2e-display-choice", "a") as choosing:
+            fcntl.flock(choosing, fcntl.LOCK_EX)
+            for number in range(cls.FIRST_NUMBER, cls.FIRST_NUMBER + 200):
+                lock = "/tmp/.X%d-lock" % number
+                if os.path.exists("/tmp/.X11-unix/X%d" % number) or not _free_or_stale(lock):
+                    continue
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+                os.write(fd, b"%10d\n" % os.getpid())
+                os.close(fd)
+                return ":%d" % number, lock
+        raise RuntimeError("no free X display number for Xvfb")
+
     def close(self):
         self.process.terminate()
         self.process.wait()
         os.unlink(self._lock)
+
+
+def _free_or_stale(lock):
+    """True when no display lock exists, or when its owner has died (and then it is removed)."""
+    try:
+        with open(lock) as f:
+            owner = int(f.read().strip())
+    except FileNotFoundError:
+        return True
+    except (OSError, ValueError):
+        return False
+    try:
+        os.kill(owner, 0)
+        return False
+    except PermissionError:
+        return False  # alive, another user's
+    except ProcessLookupError:
+        os.unlink(lock)
+        return True
 
 
 class UserDirs:
@@ -193,7 +223,7 @@ class UserDirs:
         except FileNotFoundError:
             return []
 
-    def env(self, display, extra=None):
+    def env(self, display):
         """The environment a user's session would give the client, and nothing else."""
         nowhere = os.path.join(self.root, "nowhere")
         # Without handlers the system's data folders are hidden, but for GSettings schemas, which
@@ -215,7 +245,6 @@ class UserDirs:
         }
         if display is not None:
             env["DISPLAY"] = display
-        env.update(extra or {})
         return env
 
 
@@ -237,6 +266,3 @@ def wait_until(predicate, timeout, interval=0.1):
             return None
         time.sleep(interval)
 
-
-def temporary_dir(prefix):
-    return tempfile.mkdtemp(prefix=prefix)
