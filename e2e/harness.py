@@ -5,7 +5,7 @@ would start it; and checks that say what was expected and what was seen.
 A test file defines scenarios as functions taking a Case and calls main() with them; ctest runs
 one scenario per test:
 
-    test_x.py SCENARIO --client PATH --out DIR
+    test_x.py SCENARIO --client PATH --runs DIR --screenshots DIR
 """
 
 import argparse
@@ -105,11 +105,11 @@ class Client:
 class Case:
     """One scenario's world: namespace, fake service, display, and the clients it started."""
 
-    def __init__(self, name, client_path, out_dir):
+    def __init__(self, name, client_path, runs_dir, screenshots_dir):
         self.name = name
         self.client_path = client_path
-        self.work = sandbox.fresh_dir(out_dir, name)
-        self.screenshots = os.path.join(out_dir, "screenshots")
+        self.work = sandbox.fresh_dir(runs_dir, name)
+        self.screenshots = screenshots_dir
         os.makedirs(self.screenshots, exist_ok=True)
         stale = os.path.join(self.screenshots, "FAILED-%s.png" % name)
         if os.path.exists(stale):
@@ -270,7 +270,8 @@ def main(scenarios):
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario", choices=sorted(scenarios))
     parser.add_argument("--client", required=True, help="the client executable")
-    parser.add_argument("--out", required=True, help="folder for screenshots and run data")
+    parser.add_argument("--runs", required=True, help="folder for each scenario's run data")
+    parser.add_argument("--screenshots", required=True, help="folder for the screenshots")
     args = parser.parse_args()
     sandbox.require_root()
     search = os.environ.get("PATH", "/usr/bin:/bin") + ":/usr/sbin:/sbin"
@@ -280,7 +281,8 @@ def main(scenarios):
     if not os.access(args.client, os.X_OK):
         sys.exit("error: no client executable at " + args.client)
     sandbox.enter_namespace()
-    case = Case(args.scenario, os.path.abspath(args.client), os.path.abspath(args.out))
+    case = Case(args.scenario, os.path.abspath(args.client), os.path.abspath(args.runs),
+                os.path.abspath(args.screenshots))
     status = 0
     try:
         print("== %s" % args.scenario, flush=True)
