@@ -1,8 +1,9 @@
 // The part of the WebView2 COM interface that this backend calls, declared from the interfaces'
 // published IIDs and vtable order (the SDK's headers are not part of this build). A slot that
 // is not called is declared as a placeholder with the method's name, so that every method
-// after it keeps its place in the vtable; placeholders are never called. COM interfaces never
-// change once released, so these layouts hold for every runtime.
+// after it keeps its place in the vtable; placeholders are never called (their empty bodies
+// spare a test double from listing them). COM interfaces never change once released, so these
+// layouts hold for every runtime.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +20,8 @@ struct EventRegistrationToken {
 
 enum COREWEBVIEW2_WEB_RESOURCE_CONTEXT : std::int32_t { COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL = 0 };
 
-#define VELTRANO_UNUSED_SLOT(name) virtual void STDMETHODCALLTYPE name() = 0
+#define VELTRANO_UNUSED_SLOT(name) \
+  virtual void STDMETHODCALLTYPE name() {}
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;

@@ -18,8 +18,10 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// A string that WebView2 allocated for the caller: converted, then freed.
-std::optional<std::string> take_string(HRESULT result, LPWSTR text) {
+// A string that WebView2 allocated for the caller: converted, then freed. Called as
+// take_string(object->get_X(&text), text): `text` is a reference, so it is read after the call
+// whatever order the arguments are evaluated in.
+std::optional<std::string> take_string(HRESULT result, LPWSTR& text) {
   std::optional<std::string> value;
   if (SUCCEEDED(result) && text) value = to_utf8(text);
   CoTaskMemFree(text);

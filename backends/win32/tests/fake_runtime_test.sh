@@ -1,0 +1,83 @@
+#!/bin/sh
+# fake_runtime_test.sh WINE_RUN PREFIX VELTRANO_EXE FAKE_RUNTIME_DLL SERVICE_HOST: runs the whole
+# client under Wine with the fake WebView2 runtime beside it: a normal start (menu, 1280 x 840,
+# at least 800 x 600, web view settings, the recovery page served with its policy, the service
+# home with the connecting title), a page's link to another site refused and handed to the
+# confirmation (closed with its close button), a page's new window for a service page opened in the main
+# window, and the end when the window is closed (status 0).
+set -eu
+wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5
+client=""
+work=$(mktemp -d)
+trap '[ -z "$client" ] || kill "$client" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$executable" "$work/veltrano.exe"
+cp "$runtime" "$work/WebView2Loader.dll"
+export VELTRANO_FAKE_WEBVIEW2_LOG="Z:$work/log"
+export VELTRANO_FAKE_PAGE_ACTIONS="link:https://elsewhere.example/away;window:https://$host/popup"
+DISPLAY=$("$wine_run" "$prefix" --display)
+export DISPLAY
+fail() {
+  echo "$*" >&2
+  [ ! -f "$work/log" ] || { echo "--- the fake runtime's log:" >&2; cat "$work/log" >&2; }
+  exit 1
+}
+wait_for() {  # wait_for DESCRIPTION COMMAND...: up to 30 s
+  what=$1
+  shift
+  tries=0
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 300 ] || fail "timed out waiting for $what"
+    sleep 0.1
+  done
+}
+window_of_client() { xdotool search --all --onlyvisible --pid "$client" --name "^$1\$"; }
+# What a title bar's close button sends (Xvfb runs no window manager): e2e/xdisplay.py's close.
+close_window() {
+  /usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import xdisplay
+xdisplay.Display(sys.argv[2]).close(sys.argv[3])' "$(dirname "$0")/../../../e2e" "$DISPLAY" "$1"
+}
+
+"$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
+client=$!
+
+wait_for "the popup's page" grep -q "^completed https://$host/popup;" "$work/log"
+wait_for "the confirmation" window_of_client "打开外部链接"
+dialog=$(window_of_client "打开外部链接" | head -1)
+close_window "$dialog"
+wait_for "the confirmation to close" sh -c "! xdotool search --all --onlyvisible --pid $client --name '^打开外部链接\$'"
+main=$(window_of_client "Veltrano" | head -1)
+[ -n "$main" ] || fail "no main window titled Veltrano"
+close_window "$main"
+wait_for "the client to end" sh -c "! kill -0 $client"
+status=0
+wait "$client" || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after closing the window, expected 0"
+
+while IFS= read -r expected; do
+  grep -qE -- "$expected" "$work/log" || fail "the fake runtime's log lacks: $expected"
+done <<EXPECTED
+^environment .*\\\\AppData\\\\Local\\\\com\\.veltrano\\.desktop\\\\webview-profile\$
+^menu 页面\|帮助\$
+^minimum-client 800x600\$
+^bounds 0 0 1280 840\$
+^setting dev-tools 0\$
+^setting zoom-control 1\$
+^setting pinch-zoom 1\$
+^setting default-script-dialogs 1\$
+^setting external-drop 1\$
+^filter http://veltrano\.localhost/\* 0\$
+^navigate http://veltrano\.localhost/index\.html\$
+^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
+^resource http://veltrano\.localhost/index\.html 200 Content-Type: text/html\|Content-Security-Policy: .*'nonce-[0-9]+'.* bytes=[1-9][0-9]*\$
+^navigate https://$host/home\$
+^starting https://$host/home allowed; title 正在连接… · Veltrano\$
+^completed https://$host/home; title Veltrano\$
+^starting https://elsewhere\.example/away cancelled; title Veltrano\$
+^new-window https://$host/popup handled 1\$
+^starting https://$host/popup allowed; title 正在连接… · Veltrano\$
+^completed https://$host/popup; title Veltrano\$
+^close\$
+EXPECTED
+[ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
+echo "the client ran with the fake runtime: $(wc -l <"$work/log") events, exit status 0"

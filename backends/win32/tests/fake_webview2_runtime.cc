@@ -1,0 +1,438 @@
+// A stand-in for WebView2Loader.dll and the runtime behind it, so that the Windows client can be
+// run whole under Wine: it creates the environment and controller asynchronously as the real
+// runtime does, raises the navigation events for every Navigate (and for the page actions
+// listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL" or "window:URL", after the first service
+// page), asks the client for the built-in assets, and writes what the client did to the log
+// file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "webview2/interfaces.h"
+
+namespace {
+
+using namespace veltrano::win32::webview2;
+
+std::string utf8(const wchar_t* text) {
+  if (!text || !*text) return "";
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  out.resize(static_cast<size_t>(size - 1));
+  return out;
+}
+
+std::wstring environment_variable(const wchar_t* name) {
+  wchar_t value[4096];
+  const DWORD length = GetEnvironmentVariableW(name, value, 4096);
+  return length > 0 && length < 4096 ? std::wstring(value, length) : L"";
+}
+
+void log(const char* format, ...) {
+  static FILE* file = _wfopen(environment_variable(L"VELTRANO_FAKE_WEBVIEW2_LOG").c_str(), L"ab");
+  if (!file) return;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(file, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', file);
+  std::fflush(file);
+}
+
+LPWSTR allocate(const std::wstring& text) {
+  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+  if (copy) wcscpy(copy, text.c_str());
+  return copy;
+}
+
+// Work that the runtime does later, on the window thread, through its message loop.
+std::deque<std::function<void()>> later;
+void CALLBACK run_later(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  while (!later.empty()) {
+    auto task = std::move(later.front());
+    later.pop_front();
+    task();
+  }
+}
+void defer(std::function<void()> task, UINT delay = 1) {
+  later.push_back(std::move(task));
+  SetTimer(nullptr, 0, delay, run_later);
+}
+
+template <typename Interface, typename... AlsoOffered>
+class Object : public Interface {
+ public:
+  virtual ~Object() = default;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
+    if (IsEqualIID(requested, IID_IUnknown) || IsEqualIID(requested, Interface::iid) ||
+        (IsEqualIID(requested, AlsoOffered::iid) || ...)) {
+      *object = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  ULONG references_ = 1;
+};
+
+template <typename Handler>
+struct Handlers {
+  std::vector<Handler*> list;
+  HRESULT add(Handler* handler, EventRegistrationToken* token) {
+    handler->AddRef();
+    list.push_back(handler);
+    token->value = static_cast<std::int64_t>(list.size());
+    return S_OK;
+  }
+};
+
+class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settings> {
+ public:
+  HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL value) override {
+    log("setting default-script-dialogs %d", value);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override {
+    log("setting dev-tools %d", value);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override {
+    log("setting zoom-control %d", value);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL value) override {
+    log("setting pinch-zoom %d", value);
+    return S_OK;
+  }
+};
+
+class StartingArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
+ public:
+  explicit StartingArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = allocate(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+    cancelled = cancel;
+    return S_OK;
+  }
+  BOOL cancelled = FALSE;
+
+ private:
+  std::wstring uri_;
+};
+
+class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  explicit NewWindowArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = allocate(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  BOOL handled = FALSE;
+
+ private:
+  std::wstring uri_;
+};
+
+class Response final : public Object<ICoreWebView2WebResourceResponse> {
+ public:
+  Response(IStream* content, int status, std::wstring headers)
+      : content_(content), status_(status), headers_(std::move(headers)) {
+    content_->AddRef();
+  }
+  ~Response() override { content_->Release(); }
+  std::string describe() const {
+    STATSTG stat{};
+    content_->Stat(&stat, STATFLAG_NONAME);
+    std::string headers = utf8(headers_.c_str());
+    for (char& c : headers) {
+      if (c == '\r') c = '|';
+    }
+    std::erase(headers, '\n');
+    return std::to_string(status_) + " " + headers +
+           " bytes=" + std::to_string(stat.cbSize.QuadPart);
+  }
+
+ private:
+  IStream* content_;
+  int status_;
+  std::wstring headers_;
+};
+
+class Request final : public Object<ICoreWebView2WebResourceRequest> {
+ public:
+  explicit Request(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = allocate(uri_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring uri_;
+};
+
+class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs> {
+ public:
+  explicit ResourceArgs(std::wstring uri) : request_(new Request(std::move(uri))) {}
+  ~ResourceArgs() override {
+    request_->Release();
+    if (response) response->Release();
+  }
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+    request_->AddRef();
+    *request = request_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override {
+    value->AddRef();
+    if (response) response->Release();
+    response = static_cast<Response*>(value);
+    return S_OK;
+  }
+  Response* response = nullptr;
+
+ private:
+  Request* request_;
+};
+
+class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
+class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {};
+
+class WebView final : public Object<ICoreWebView2> {
+ public:
+  explicit WebView(HWND host) : host_(host) {
+    std::wstring actions = environment_variable(L"VELTRANO_FAKE_PAGE_ACTIONS");
+    for (size_t start = 0; start < actions.size();) {
+      const size_t end = std::min(actions.find(L';', start), actions.size());
+      page_actions_.push_back(actions.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    *settings = new Settings;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
+    *uri = allocate(source_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    log("navigate %s", utf8(uri).c_str());
+    std::wstring target = uri;
+    AddRef();
+    defer([this, target] {
+      run_navigation(target);
+      Release();
+    });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
+                                                   EventRegistrationToken* token) override {
+    return starting_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* h,
+                                               EventRegistrationToken* token) override {
+    return loading_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* h,
+                                                    EventRegistrationToken* token) override {
+    return completed_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
+                                          ICoreWebView2ExecuteScriptCompletedHandler* h) override {
+    log("script %s", utf8(script).c_str());
+    if (h) h->Invoke(S_OK, L"null");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Reload() override { return Navigate(source_.c_str()); }
+  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
+                                                   EventRegistrationToken* token) override {
+    return new_window_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+      ICoreWebView2WebResourceRequestedEventHandler* h, EventRegistrationToken* token) override {
+    return resources_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override {
+    log("filter %s %d", utf8(uri).c_str(), static_cast<int>(context));
+    filter_ = uri;
+    if (!filter_.empty() && filter_.back() == L'*') filter_.pop_back();
+    return S_OK;
+  }
+
+ private:
+  std::string title() const {
+    wchar_t text[256] = {};
+    GetWindowTextW(host_, text, 256);
+    return utf8(text);
+  }
+
+  void run_navigation(const std::wstring& uri) {
+    auto* args = new StartingArgs(uri);
+    for (auto* h : starting_.list) h->Invoke(this, args);
+    const bool cancelled = args->cancelled;
+    args->Release();
+    log("starting %s %s; title %s", utf8(uri.c_str()).c_str(), cancelled ? "cancelled" : "allowed",
+        title().c_str());
+    if (cancelled) return next_page_action();
+    source_ = uri;
+    if (!filter_.empty() && uri.rfind(filter_, 0) == 0) {
+      auto* request = new ResourceArgs(uri);
+      for (auto* h : resources_.list) h->Invoke(this, request);
+      log("resource %s %s", utf8(uri.c_str()).c_str(),
+          request->response ? request->response->describe().c_str() : "none");
+      request->Release();
+    }
+    auto* loading = new LoadingArgs;
+    for (auto* h : loading_.list) h->Invoke(this, loading);
+    loading->Release();
+    auto* completed = new CompletedArgs;
+    for (auto* h : completed_.list) h->Invoke(this, completed);
+    completed->Release();
+    log("completed %s; title %s", utf8(uri.c_str()).c_str(), title().c_str());
+    if (uri.rfind(L"https://", 0) == 0) next_page_action();
+  }
+
+  // What the pages do once the first service page is there, one after the other.
+  void next_page_action() {
+    if (page_actions_.empty()) return;
+    const std::wstring action = page_actions_.front();
+    page_actions_.erase(page_actions_.begin());
+    AddRef();
+    defer(
+        [this, action] {
+          if (action.rfind(L"link:", 0) == 0) {
+            run_navigation(action.substr(5));
+          } else if (action.rfind(L"window:", 0) == 0) {
+            auto* args = new NewWindowArgs(action.substr(7));
+            for (auto* h : new_window_.list) h->Invoke(this, args);
+            log("new-window %s handled %d", utf8(action.c_str() + 7).c_str(), args->handled);
+            args->Release();
+            next_page_action();
+          }
+          Release();
+        },
+        200);
+  }
+
+  HWND host_;
+  std::wstring source_;
+  std::wstring filter_;
+  std::vector<std::wstring> page_actions_;
+  Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
+  Handlers<ICoreWebView2ContentLoadingEventHandler> loading_;
+  Handlers<ICoreWebView2NavigationCompletedEventHandler> completed_;
+  Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
+  Handlers<ICoreWebView2WebResourceRequestedEventHandler> resources_;
+};
+
+class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Controller> {
+ public:
+  explicit Controller(HWND host) : host_(host), web_view_(new WebView(host)) {}
+  ~Controller() override { web_view_->Release(); }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+    log("visible %d", visible);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
+    log("bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    log("close");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) override {
+    describe_host();
+    web_view_->AddRef();
+    *web_view = web_view_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override {
+    log("setting external-drop %d", allow);
+    return S_OK;
+  }
+
+ private:
+  // The host window as the client made it: its menu bar and its smallest client area.
+  void describe_host() {
+    HMENU menu = GetMenu(host_);
+    std::string menus;
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[64] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      menus += (i ? "|" : "") + utf8(text);
+    }
+    log("menu %s", menus.c_str());
+    MINMAXINFO limits{};
+    SendMessageW(host_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(host_, GWL_STYLE)),
+                       menu != nullptr, static_cast<DWORD>(GetWindowLongPtrW(host_, GWL_EXSTYLE)));
+    log("minimum-client %ldx%ld", limits.ptMinTrackSize.x - (frame.right - frame.left),
+        limits.ptMinTrackSize.y - (frame.bottom - frame.top));
+  }
+
+  HWND host_;
+  WebView* web_view_;
+};
+
+class Environment final : public Object<ICoreWebView2Environment> {
+ public:
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND host, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    handler->AddRef();
+    defer([host, handler] {
+      auto* controller = new Controller(host);
+      handler->Invoke(S_OK, controller);
+      controller->Release();
+      handler->Release();
+    });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** response) override {
+    *response = new Response(content, status, headers);
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR, PCWSTR user_data_folder, IUnknown*,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  log("environment %s", utf8(user_data_folder).c_str());
+  handler->AddRef();
+  defer([handler] {
+    auto* environment = new Environment;
+    handler->Invoke(S_OK, environment);
+    environment->Release();
+    handler->Release();
+  });
+  return S_OK;
+}
