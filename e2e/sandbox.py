@@ -225,13 +225,16 @@ class UserDirs:
 
     def env(self, display):
         """The environment a user's session would give the client, and nothing else."""
-        nowhere = os.path.join(self.root, "nowhere")
-        # Without handlers the system's data folders are hidden, but for GSettings schemas, which
-        # the web engine's network process cannot start without.
-        bare_system = os.path.join(self.root, "system-without-applications")
-        if not self.handler and not os.path.isdir(bare_system):
-            os.makedirs(bare_system)
-            os.symlink("/usr/share/glib-2.0", os.path.join(bare_system, "glib-2.0"))
+        if self.handler:
+            data_dirs, config_dirs = "/usr/local/share:/usr/share", "/etc/xdg"
+        else:
+            # The system's folders hidden, so that no application is known, but for the
+            # GSettings schemas, without which the web engine's network process cannot start.
+            data_dirs = os.path.join(self.root, "system-without-applications")
+            config_dirs = os.path.join(self.root, "nowhere")
+            if not os.path.isdir(data_dirs):
+                os.makedirs(data_dirs)
+                os.symlink("/usr/share/glib-2.0", os.path.join(data_dirs, "glib-2.0"))
         env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "HOME": self.home,
@@ -239,8 +242,8 @@ class UserDirs:
             "XDG_CONFIG_HOME": self.config,
             "XDG_CACHE_HOME": self.cache,
             "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_DATA_DIRS": self.data + ":/usr/local/share:/usr/share" if self.handler else bare_system,
-            "XDG_CONFIG_DIRS": "/etc/xdg" if self.handler else nowhere,
+            "XDG_DATA_DIRS": data_dirs,
+            "XDG_CONFIG_DIRS": config_dirs,
             "LANG": "C.UTF-8",
         }
         if display is not None:
