@@ -100,20 +100,32 @@ def external_links(case):
                         "the links page is still shown")
 
 
+def expect_loaded_in_main_window(case, client, path, since, how):
+    case.expect_title(client, CONNECTING_TITLE, 10,
+                      how + " starts a connecting load in the main window")
+    case.expect_request(path, since, 10, "the main window asks the service for " + path)
+    case.expect_title(client, PRODUCT_TITLE, 10, "the title returns to 'Veltrano' once loaded")
+    case.check(len(case.main_windows()) == 1 and not client.dialogs(),
+               "still one window and no dialog", "one main window, no dialog",
+               repr(case.display.windows()))
+
+
 def new_windows(case):
-    page2 = service.Page(service.document("Page 2", "<p>Page 2</p>"), delay=1)
-    case.service.pages["/page/2"] = page2
+    for path in ("/page/2", "/page/3"):
+        case.service.pages[path] = service.Page(service.document(path, "<p>%s</p>" % path),
+                                                delay=1)
     bands = [
         ("open", "https://example.org/popup"),
         ("blank", "https://example.org/blank"),
         ("open", service.SERVICE + "/page/2"),
+        ("blank", service.SERVICE + "/page/3"),
     ]
     dirs = case.user_dirs()
     client = case.start_at(service.bands_page("New windows", bands), dirs)
     since = case.service.mark()
 
-    for band, kind in ((0, "window.open of another site"), (1, "a target=_blank link to another "
-                                                               "site")):
+    other_site = ((0, "window.open of another site"), (1, "a target=_blank link to another site"))
+    for band, kind in other_site:
         case.click_color(band_color(band), "new-windows")
         wid = case.expect_dialog(client, CONFIRM_TITLE, 10, kind + " asks 打开外部链接")
         case.check(len(case.main_windows()) == 1, kind + " opens no second window",
@@ -123,13 +135,12 @@ def new_windows(case):
     case.check(dirs.handled() == [], "nothing was opened", "no URL handled", repr(dirs.handled()))
 
     case.click_color(band_color(2), "new-windows")
-    case.expect_title(client, CONNECTING_TITLE, 10,
-                      "window.open of a service page starts a connecting load in the main window")
-    case.expect_request("/page/2", since, 10, "the main window asks the service for /page/2")
-    case.expect_title(client, PRODUCT_TITLE, 10, "the title returns to 'Veltrano' once loaded")
-    case.check(len(case.main_windows()) == 1 and not client.dialogs(),
-               "still one window and no dialog", "one main window, no dialog",
-               repr(case.display.windows()))
+    expect_loaded_in_main_window(case, client, "/page/2", since, "window.open of a service page")
+    case.display.key(client.main_window(), "alt+Left")
+    since = case.service.mark()
+    case.click_color(band_color(3), "new-windows-again")
+    expect_loaded_in_main_window(case, client, "/page/3", since,
+                                 "a target=_blank link to a service page")
 
 
 def no_default_handler(case):
