@@ -10,6 +10,20 @@ namespace {
 
 constexpr WORD kProgramIcon = 32512;
 
+// The app whose accelerators the modal loops of this thread translate.
+thread_local Win32App* modal_loop_app = nullptr;
+
+// The modal loops of the shell's task dialogs (and of menus) do not translate the main window's
+// accelerators. The dialogs are not modal to the main window, which keeps taking input, its
+// keys included, while one is open.
+LRESULT CALLBACK translate_in_modal_loops(int code, WPARAM wparam, LPARAM lparam) {
+  if (code >= 0 && modal_loop_app &&
+      modal_loop_app->translate_accelerator(*reinterpret_cast<MSG*>(lparam))) {
+    return TRUE;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 HICON load_default_icon() {
   const SIZE size = default_icon_size();
   return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIcon),
@@ -33,6 +47,8 @@ Status Win32Framework::build() {
     return Error{"cannot register the window class: " + describe_error(GetLastError())};
   }
   app_ = std::make_shared<Win32App>(ui_);
+  modal_loop_app = app_.get();
+  SetWindowsHookExW(WH_MSGFILTER, translate_in_modal_loops, nullptr, GetCurrentThreadId());
   return std::nullopt;
 }
 

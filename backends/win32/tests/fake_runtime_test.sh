@@ -3,8 +3,9 @@
 # client under Wine with the fake WebView2 runtime beside it: a normal start (menu, 1280 x 840,
 # at least 800 x 600, web view settings, the recovery page served with its policy, the service
 # home with the connecting title), a page's link to another site refused and handed to the
-# confirmation (closed with its close button), a page's new window for a service page opened in the main
-# window, and the end when the window is closed (status 0).
+# confirmation, a page's new window for a service page opened in the main window, F5 reloading
+# it while the confirmation is still open, the confirmation closed with its close button, and
+# the end when the window is closed (status 0).
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5
 client=""
@@ -13,7 +14,7 @@ trap '[ -z "$client" ] || kill "$client" 2>/dev/null || true; rm -rf "$work"' EX
 cp "$executable" "$work/veltrano.exe"
 cp "$runtime" "$work/WebView2Loader.dll"
 export VELTRANO_FAKE_WEBVIEW2_LOG="Z:$work/log"
-export VELTRANO_FAKE_PAGE_ACTIONS="link:https://elsewhere.example/away;window:https://$host/popup"
+export VELTRANO_FAKE_PAGE_ACTIONS="link:https://elsewhere.example/away;window:https://$host/popup;key:F5"
 DISPLAY=$("$wine_run" "$prefix" --display)
 export DISPLAY
 fail() {
@@ -41,7 +42,8 @@ xdisplay.Display(sys.argv[2]).close(sys.argv[3])' "$(dirname "$0")/../../../e2e"
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
 
-wait_for "the popup's page" grep -q "^completed https://$host/popup;" "$work/log"
+reloaded() { [ "$(grep -c "^completed https://$host/popup;" "$work/log")" -eq 2 ]; }
+wait_for "the popup's page, loaded and reloaded with F5" reloaded
 wait_for "the confirmation" window_of_client "打开外部链接"
 dialog=$(window_of_client "打开外部链接" | head -1)
 close_window "$dialog"
@@ -77,6 +79,7 @@ done <<EXPECTED
 ^new-window https://$host/popup handled 1\$
 ^starting https://$host/popup allowed; title 正在连接… · Veltrano\$
 ^completed https://$host/popup; title Veltrano\$
+^key F5\$
 ^close\$
 EXPECTED
 [ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"

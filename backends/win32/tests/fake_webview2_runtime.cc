@@ -1,8 +1,8 @@
 // A stand-in for WebView2Loader.dll and the runtime behind it, so that the Windows client can be
 // run whole under Wine: it creates the environment and controller asynchronously as the real
 // runtime does, raises the navigation events for every Navigate (and for the page actions
-// listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL" or "window:URL", after the first service
-// page), asks the client for the built-in assets, and writes what the client did to the log
+// listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL", "window:URL" or "key:F<n>", after the first
+// service page), asks the client for the built-in assets, and writes what the client did to the log
 // file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact.
 #include <windows.h>
 
@@ -326,6 +326,13 @@ class WebView final : public Object<ICoreWebView2> {
         [this, action] {
           if (action.rfind(L"link:", 0) == 0) {
             run_navigation(action.substr(5));
+          } else if (action.rfind(L"key:F", 0) == 0) {
+            // A function key typed while the main window has the focus.
+            const auto key = static_cast<WPARAM>(VK_F1 + std::stoi(action.substr(5)) - 1);
+            log("key %s", utf8(action.c_str() + 4).c_str());
+            PostMessageW(host_, WM_KEYDOWN, key, 1);
+            PostMessageW(host_, WM_KEYUP, key, 1 | (3u << 30));
+            next_page_action();
           } else if (action.rfind(L"window:", 0) == 0) {
             auto* args = new NewWindowArgs(action.substr(7));
             for (auto* h : new_window_.list) h->Invoke(this, args);
@@ -353,10 +360,6 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
  public:
   explicit Controller(HWND host) : host_(host), web_view_(new WebView(host)) {}
   ~Controller() override { web_view_->Release(); }
-  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
-    log("visible %d", visible);
-    return S_OK;
-  }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
     log("bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
     return S_OK;

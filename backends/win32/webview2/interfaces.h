@@ -65,7 +65,7 @@ struct ICoreWebView2Controller : IUnknown {
   static constexpr IID iid = {
       0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
   VELTRANO_UNUSED_SLOT(get_IsVisible);
-  virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL is_visible) = 0;
+  VELTRANO_UNUSED_SLOT(put_IsVisible);
   VELTRANO_UNUSED_SLOT(get_Bounds);
   virtual HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) = 0;
   VELTRANO_UNUSED_SLOT(get_ZoomFactor);
