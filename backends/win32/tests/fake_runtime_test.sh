@@ -1,22 +1,31 @@
 #!/bin/sh
-# fake_runtime_test.sh WINE_RUN PREFIX VELTRANO_EXE FAKE_RUNTIME_DLL SERVICE_HOST: runs the whole
-# client under Wine with the fake WebView2 runtime beside it: a normal start (menu, 1280 x 840,
-# at least 800 x 600, web view settings, the recovery page served with its policy, the service
-# home with the connecting title), a page's link to another site refused and handed to the
-# confirmation, a page's new window for a service page opened in the main window, F5 reloading
-# it while the confirmation is still open, the confirmation closed with its close button, and
-# the end when the window is closed (status 0).
+# fake_runtime_test.sh WINE_RUN PREFIX VELTRANO_EXE FAKE_RUNTIME_DLL SERVICE_HOST SCENARIO: runs
+# the whole client under Wine with the fake WebView2 runtime beside it. Every scenario starts
+# normally (menu, 1280 x 840, at least 800 x 600, the web view's settings, the recovery page
+# served with its policy, the service home with the connecting title); then
+#   links: a page's link to another site is refused and handed to the confirmation; a page's
+#          new window for a service page opens in the main window; F5 reloads it while the
+#          confirmation is still open; the confirmation's close button cancels it; closing the
+#          main window ends the client with status 0.
+#   menu:  About shows one notice (a second About meanwhile is dropped); Quit, while the notice
+#          is still open, ends the client with status 0.
 set -eu
-wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5
+wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6
 client=""
 work=$(mktemp -d)
 trap '[ -z "$client" ] || kill "$client" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$executable" "$work/veltrano.exe"
 cp "$runtime" "$work/WebView2Loader.dll"
 export VELTRANO_FAKE_WEBVIEW2_LOG="Z:$work/log"
-export VELTRANO_FAKE_PAGE_ACTIONS="link:https://elsewhere.example/away;window:https://$host/popup;key:F5"
+case $scenario in
+  links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
+  menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
+  *) echo "unknown scenario $scenario" >&2; exit 2 ;;
+esac
+export VELTRANO_FAKE_PAGE_ACTIONS="$actions"
 DISPLAY=$("$wine_run" "$prefix" --display)
 export DISPLAY
+
 fail() {
   echo "$*" >&2
   [ ! -f "$work/log" ] || { echo "--- the fake runtime's log:" >&2; cat "$work/log" >&2; }
@@ -32,33 +41,54 @@ wait_for() {  # wait_for DESCRIPTION COMMAND...: up to 30 s
     sleep 0.1
   done
 }
-window_of_client() { xdotool search --all --onlyvisible --pid "$client" --name "^$1\$"; }
+windows_of_client() { xdotool search --all --onlyvisible --pid "$client" --name "^$1\$"; }
+no_window_of_client() { ! windows_of_client "$1"; }
 # What a title bar's close button sends (Xvfb runs no window manager): e2e/xdisplay.py's close.
 close_window() {
   /usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import xdisplay
 xdisplay.Display(sys.argv[2]).close(sys.argv[3])' "$(dirname "$0")/../../../e2e" "$DISPLAY" "$1"
 }
+client_ended() { ! kill -0 "$client"; }
+expect_log() {
+  while IFS= read -r expected; do
+    grep -qE -- "$expected" "$work/log" || fail "the fake runtime's log lacks: $expected"
+  done
+}
 
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
 
-reloaded() { [ "$(grep -c "^completed https://$host/popup;" "$work/log")" -eq 2 ]; }
-wait_for "the popup's page, loaded and reloaded with F5" reloaded
-wait_for "the confirmation" window_of_client "打开外部链接"
-dialog=$(window_of_client "打开外部链接" | head -1)
-close_window "$dialog"
-wait_for "the confirmation to close" sh -c "! xdotool search --all --onlyvisible --pid $client --name '^打开外部链接\$'"
-main=$(window_of_client "Veltrano" | head -1)
-[ -n "$main" ] || fail "no main window titled Veltrano"
-close_window "$main"
-wait_for "the client to end" sh -c "! kill -0 $client"
+case $scenario in
+  links)
+    reloaded() { [ "$(grep -c "^completed https://$host/popup;" "$work/log")" -eq 2 ]; }
+    wait_for "the popup's page, loaded and reloaded with F5" reloaded
+    dialog=$(windows_of_client "打开外部链接" | head -1)
+    [ -n "$dialog" ] || fail "no confirmation open"
+    close_window "$dialog"
+    wait_for "the confirmation to close" no_window_of_client "打开外部链接"
+    main=$(windows_of_client "Veltrano" | head -1)
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
+    ;;
+  menu)
+    # The main window and the About notice share the title; count both while the client runs.
+    most=0
+    while kill -0 "$client" 2>/dev/null; do
+      count=$(windows_of_client "Veltrano" 2>/dev/null | wc -l)
+      [ "$count" -le "$most" ] || most=$count
+      sleep 0.05
+    done
+    [ "$most" -eq 2 ] || fail "at most $most windows titled Veltrano were open, expected 2"
+    ;;
+esac
+wait_for "the client to end" client_ended
 status=0
 wait "$client" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status after closing the window, expected 0"
+client=""
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+[ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
 
-while IFS= read -r expected; do
-  grep -qE -- "$expected" "$work/log" || fail "the fake runtime's log lacks: $expected"
-done <<EXPECTED
+expect_log <<EXPECTED
 ^environment .*\\\\AppData\\\\Local\\\\com\\.veltrano\\.desktop\\\\webview-profile\$
 ^menu 页面\|帮助\$
 ^minimum-client 800x600\$
@@ -75,12 +105,23 @@ done <<EXPECTED
 ^navigate https://$host/home\$
 ^starting https://$host/home allowed; title 正在连接… · Veltrano\$
 ^completed https://$host/home; title Veltrano\$
+^close\$
+EXPECTED
+case $scenario in
+  links)
+    expect_log <<EXPECTED
 ^starting https://elsewhere\.example/away cancelled; title Veltrano\$
 ^new-window https://$host/popup handled 1\$
 ^starting https://$host/popup allowed; title 正在连接… · Veltrano\$
 ^completed https://$host/popup; title Veltrano\$
 ^key F5\$
-^close\$
 EXPECTED
-[ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
-echo "the client ran with the fake runtime: $(wc -l <"$work/log") events, exit status 0"
+    ;;
+  menu)
+    [ "$(grep -c '^menu 关于Veltrano chosen$' "$work/log")" -eq 2 ] || fail "About was not chosen twice"
+    expect_log <<EXPECTED
+^menu 退出 chosen\$
+EXPECTED
+    ;;
+esac
+echo "$scenario: the client ran on the fake runtime ($(wc -l <"$work/log") events), exit status 0"

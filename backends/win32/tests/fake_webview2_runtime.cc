@@ -1,15 +1,16 @@
 // A stand-in for WebView2Loader.dll and the runtime behind it, so that the Windows client can be
 // run whole under Wine: it creates the environment and controller asynchronously as the real
 // runtime does, raises the navigation events for every Navigate (and for the page actions
-// listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL", "window:URL" or "key:F<n>", after the first
-// service page), asks the client for the built-in assets, and writes what the client did to the log
-// file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact.
+// listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL", "window:URL", "key:F<n>" or "menu:LABEL",
+// after the first service page), asks the client for the built-in assets, and writes what the
+// client did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact.
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ LPWSTR allocate(const std::wstring& text) {
   return copy;
 }
 
-// Work that the runtime does later, on the window thread, through its message loop.
+// Work that the runtime does later, on the window thread, through its message loop: events in
+// the order they were caused, and the pages' actions each after its own pause.
 std::deque<std::function<void()>> later;
 void CALLBACK run_later(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
@@ -61,9 +63,21 @@ void CALLBACK run_later(HWND, UINT, UINT_PTR timer, DWORD) {
     task();
   }
 }
-void defer(std::function<void()> task, UINT delay = 1) {
+void defer(std::function<void()> task) {
   later.push_back(std::move(task));
-  SetTimer(nullptr, 0, delay, run_later);
+  SetTimer(nullptr, 0, 1, run_later);
+}
+std::map<UINT_PTR, std::function<void()>> paused;
+void CALLBACK run_paused(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  const auto found = paused.find(timer);
+  if (found == paused.end()) return;
+  auto task = std::move(found->second);
+  paused.erase(found);
+  task();
+}
+void after_pause(UINT milliseconds, std::function<void()> task) {
+  paused[SetTimer(nullptr, 0, milliseconds, run_paused)] = std::move(task);
 }
 
 template <typename Interface, typename... AlsoOffered>
@@ -321,28 +335,48 @@ class WebView final : public Object<ICoreWebView2> {
     if (page_actions_.empty()) return;
     const std::wstring action = page_actions_.front();
     page_actions_.erase(page_actions_.begin());
+    // A menu command waits long enough for the dialog that the one before it may have opened.
+    const UINT pause = action.rfind(L"menu:", 0) == 0 ? 1500 : 200;
     AddRef();
-    defer(
-        [this, action] {
-          if (action.rfind(L"link:", 0) == 0) {
-            run_navigation(action.substr(5));
-          } else if (action.rfind(L"key:F", 0) == 0) {
-            // A function key typed while the main window has the focus.
-            const auto key = static_cast<WPARAM>(VK_F1 + std::stoi(action.substr(5)) - 1);
-            log("key %s", utf8(action.c_str() + 4).c_str());
-            PostMessageW(host_, WM_KEYDOWN, key, 1);
-            PostMessageW(host_, WM_KEYUP, key, 1 | (3u << 30));
-            next_page_action();
-          } else if (action.rfind(L"window:", 0) == 0) {
-            auto* args = new NewWindowArgs(action.substr(7));
-            for (auto* h : new_window_.list) h->Invoke(this, args);
-            log("new-window %s handled %d", utf8(action.c_str() + 7).c_str(), args->handled);
-            args->Release();
-            next_page_action();
-          }
-          Release();
-        },
-        200);
+    after_pause(pause, [this, action] {
+      run_page_action(action);
+      Release();
+    });
+  }
+
+  void run_page_action(const std::wstring& action) {
+    if (action.rfind(L"link:", 0) == 0) return run_navigation(action.substr(5));
+    if (action.rfind(L"window:", 0) == 0) {
+      auto* args = new NewWindowArgs(action.substr(7));
+      for (auto* h : new_window_.list) h->Invoke(this, args);
+      log("new-window %s handled %d", utf8(action.c_str() + 7).c_str(), args->handled);
+      args->Release();
+    } else if (action.rfind(L"key:F", 0) == 0) {
+      // A function key typed while the main window has the focus.
+      const auto key = static_cast<WPARAM>(VK_F1 + std::stoi(action.substr(5)) - 1);
+      log("key %s", utf8(action.c_str() + 4).c_str());
+      PostMessageW(host_, WM_KEYDOWN, key, 1);
+      PostMessageW(host_, WM_KEYUP, key, 1 | (3u << 30));
+    } else if (action.rfind(L"menu:", 0) == 0) {
+      // The menu item with this label, chosen with the mouse.
+      const UINT command = find_menu_item(GetMenu(host_), action.substr(5));
+      log("menu %s %s", utf8(action.c_str() + 5).c_str(), command ? "chosen" : "missing");
+      if (command) PostMessageW(host_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
+    next_page_action();
+  }
+
+  static UINT find_menu_item(HMENU menu, const std::wstring& label) {
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      if (const UINT found = find_menu_item(GetSubMenu(menu, i), label)) return found;
+      wchar_t text[128] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+      const std::wstring shown = text;
+      if (shown.substr(0, shown.find(L'\t')) == label && !GetSubMenu(menu, i)) {
+        return GetMenuItemID(menu, i);
+      }
+    }
+    return 0;
   }
 
   HWND host_;
