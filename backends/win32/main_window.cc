@@ -64,38 +64,33 @@ void MainWindow::destroy() {
   if (handle_) DestroyWindow(handle_);
 }
 
-bool MainWindow::on_window_thread(std::function<void(MainWindow&)> request) {
-  if (ui_->is_current()) {
-    if (!open_) return false;
-    request(*this);
-    return true;
-  }
+bool MainWindow::on_window_thread(std::function<bool(MainWindow&)> request) {
   if (!open_) return false;
+  if (ui_->is_current()) return request(*this);
   return ui_->run([weak = weak_from_this(), request = std::move(request)] {
     if (const auto self = weak.lock(); self && self->open_) request(*self);
   });
 }
 
 bool MainWindow::set_title(std::string_view title) {
-  return on_window_thread(
-      [title = to_utf16(title)](MainWindow& self) { SetWindowTextW(self.handle_, title.c_str()); });
+  return on_window_thread([title = to_utf16(title)](MainWindow& self) {
+    return SetWindowTextW(self.handle_, title.c_str()) != 0;
+  });
 }
 
 bool MainWindow::navigate(std::string_view url) {
-  if (ui_->is_current()) return open_ && web_view_->navigate(url);
   return on_window_thread(
-      [url = std::string(url)](MainWindow& self) { self.web_view_->navigate(url); });
+      [url = std::string(url)](MainWindow& self) { return self.web_view_->navigate(url); });
 }
 
 bool MainWindow::evaluate_script(std::string_view script) {
-  if (ui_->is_current()) return open_ && web_view_->execute_script(script);
-  return on_window_thread(
-      [script = std::string(script)](MainWindow& self) { self.web_view_->execute_script(script); });
+  return on_window_thread([script = std::string(script)](MainWindow& self) {
+    return self.web_view_->execute_script(script);
+  });
 }
 
 bool MainWindow::reload() {
-  if (ui_->is_current()) return open_ && web_view_->reload();
-  return on_window_thread([](MainWindow& self) { self.web_view_->reload(); });
+  return on_window_thread([](MainWindow& self) { return self.web_view_->reload(); });
 }
 
 std::optional<std::string> MainWindow::current_url() const {
@@ -112,6 +107,7 @@ LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wpara
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     self->handle_ = window;
+    self->self_ = self->shared_from_this();
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -119,6 +115,9 @@ LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wpara
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->handle_ = nullptr;
+    // Possibly the last reference: the object goes once this, the window's last message, is
+    // answered.
+    const std::shared_ptr<MainWindow> last_message = std::move(self->self_);
     return DefWindowProcW(window, message, wparam, lparam);
   }
   return self->handle_message(message, wparam, lparam);

@@ -48,8 +48,9 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
  private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
-  // Runs `request` with this window on the window thread; false when the window is gone.
-  bool on_window_thread(std::function<void(MainWindow&)> request);
+  // Runs `request` with this window on the window thread: at once, with its answer, when called
+  // there; otherwise queued, answering whether it could be. False when the window is gone.
+  bool on_window_thread(std::function<bool(MainWindow&)> request);
   void fit_web_view();
 
   std::shared_ptr<const UiThread> ui_;
@@ -59,6 +60,8 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   HWND handle_ = nullptr;
   std::atomic<bool> open_{false};
   std::unique_ptr<webview2::WebView> web_view_;
+  // The window keeps itself while its native window exists, whoever else lets go of it.
+  std::shared_ptr<MainWindow> self_;
 };
 
 }  // namespace veltrano::win32
