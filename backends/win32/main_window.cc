@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dpi.h"
+#include "system_error.h"
 #include "utf.h"
 
 namespace veltrano::win32 {
@@ -40,8 +41,9 @@ Status MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu,
                             GetModuleHandleW(nullptr), this);
   if (!handle_) {
+    const DWORD error = GetLastError();
     if (menu) DestroyMenu(menu);
-    return Error{"cannot create the window"};
+    return Error{"cannot create the window: " + describe_error(error)};
   }
   const SIZE outer = outer_size_for_client(handle_, settings.inner_size, window_dpi(handle_));
   SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
