@@ -143,6 +143,26 @@ def new_windows(case):
                                  "a target=_blank link to a service page")
 
 
+def script_navigation(case):
+    """A page's script (no user gesture) sending the window to another site."""
+    page = service.Page(service.document("Script", """<script>
+addEventListener("load", () => setTimeout(() => location.href = "%s/elsewhere", 300));
+</script>""" % service.OTHER, head="<style>body{background:#fff3d6}</style>"))
+    dirs = case.user_dirs()
+    client = case.start_at(page, dirs)
+    wid = case.expect_dialog(client, CONFIRM_TITLE, 10,
+                             "a script's navigation to another site asks 打开外部链接")
+    print("   (the other site %s asked before the confirmation)" % (
+        "was" if case.service.seen("/elsewhere", host=service.OTHER_HOST) else "was not"))
+    expect_closed(case, client, wid, "Return", "Return answers the confirmation")
+    expect_handled(case, dirs, [service.OTHER + "/elsewhere"],
+                   "OK hands the script's target to the default handler")
+    case.expect_painted("script-navigation", {"#fff3d6": 100000}, 5,
+                        "the main window stays on the service's page")
+    case.check(client.title() == PRODUCT_TITLE, "the title stays 'Veltrano'",
+               repr(PRODUCT_TITLE), repr(client.title()))
+
+
 def no_default_handler(case):
     dirs = case.user_dirs(handler=False)
     client = case.start_at(service.bands_page("Links", [("link", "https://example.org/")]), dirs)
@@ -160,5 +180,6 @@ if __name__ == "__main__":
     harness.main({
         "external_links": external_links,
         "new_windows": new_windows,
+        "script_navigation": script_navigation,
         "no_default_handler": no_default_handler,
     })
