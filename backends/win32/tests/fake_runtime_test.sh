@@ -92,6 +92,7 @@ expect_log <<EXPECTED
 ^environment .*\\\\AppData\\\\Local\\\\com\\.veltrano\\.desktop\\\\webview-profile\$
 ^menu 页面\|帮助\$
 ^minimum-client 800x600\$
+^icon ([0-9]+)x([0-9]+), system size \1x\2\$
 ^bounds 0 0 1280 840\$
 ^setting dev-tools 0\$
 ^setting zoom-control 1\$

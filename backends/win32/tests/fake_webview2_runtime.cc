@@ -414,7 +414,8 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
   }
 
  private:
-  // The host window as the client made it: its menu bar and its smallest client area.
+  // The host window as the client made it: its menu bar, its smallest client area and the
+  // default icon of its class.
   void describe_host() {
     HMENU menu = GetMenu(host_);
     std::string menus;
@@ -431,6 +432,18 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
                        menu != nullptr, static_cast<DWORD>(GetWindowLongPtrW(host_, GWL_EXSTYLE)));
     log("minimum-client %ldx%ld", limits.ptMinTrackSize.x - (frame.right - frame.left),
         limits.ptMinTrackSize.y - (frame.bottom - frame.top));
+    ICONINFO icon{};
+    BITMAP image{};
+    const auto class_icon = reinterpret_cast<HICON>(GetClassLongPtrW(host_, GCLP_HICON));
+    if (class_icon && GetIconInfo(class_icon, &icon)) {
+      GetObjectW(icon.hbmColor ? icon.hbmColor : icon.hbmMask, sizeof image, &image);
+      log("icon %ldx%ld, system size %dx%d", image.bmWidth, image.bmHeight,
+          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+      if (icon.hbmColor) DeleteObject(icon.hbmColor);
+      if (icon.hbmMask) DeleteObject(icon.hbmMask);
+    } else {
+      log("icon none");
+    }
   }
 
   HWND host_;
