@@ -13,6 +13,15 @@
 #include "url/url.h"
 #include "veltrano/config/app_settings.h"
 
+// ThreadSanitizer's runtime defines the global allocation functions itself, so the counting
+// replacement (and the test that needs it) is left out of that build.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELTRANO_NO_ALLOCATION_COUNTER
+#endif
+#endif
+
+#ifndef VELTRANO_NO_ALLOCATION_COUNTER
 namespace {
 std::atomic<long> allocations{0};
 }  // namespace
@@ -24,6 +33,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace veltrano {
 namespace {
@@ -109,6 +119,7 @@ TEST(ClassifyLink, BuildSettings) {
   EXPECT_NE(classify_link(*recovery), LinkClass::Internal);
 }
 
+#ifndef VELTRANO_NO_ALLOCATION_COUNTER
 TEST(ClassifyLink, AllocatesNothing) {
   std::vector<Url> urls;
   for (const Case& test : kCases) urls.push_back(parse_url(test.url).value());
@@ -125,6 +136,7 @@ TEST(ClassifyLink, AllocatesNothing) {
   EXPECT_TRUE(parse_url("https://service.example/a/path/longer/than/any/small/string").has_value());
   EXPECT_EQ(allocations.load() - before_parse, 1);
 }
+#endif
 
 }  // namespace
 }  // namespace veltrano
