@@ -19,4 +19,16 @@ LinkClass classify_link(const Url& url, std::string_view service_host) {
   return LinkClass::External;
 }
 
+std::string_view link_class_name(LinkClass value) {
+  switch (value) {
+    case LinkClass::Internal:
+      return "Internal";
+    case LinkClass::External:
+      return "External";
+    case LinkClass::Unsupported:
+      break;
+  }
+  return "Unsupported";
+}
+
 }  // namespace veltrano

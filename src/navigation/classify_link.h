@@ -17,4 +17,7 @@ LinkClass classify_link(const Url& url);
 // Against `service_host` (lower-case ASCII, as the parser serialises hosts, no trailing dot).
 LinkClass classify_link(const Url& url, std::string_view service_host);
 
+// "Internal", "External" or "Unsupported", for diagnostics.
+std::string_view link_class_name(LinkClass value);
+
 }  // namespace veltrano

@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "read_file.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Hands out 1, 2, 3, … so that every nonce of a test is known.
 struct CountingNonces {

@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "assets/brotli_decode.h"
+
+#include "read_file.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The committed page with the build's settings filled in, as the build step does.
 std::string configured_page() {

@@ -13,14 +13,10 @@
 
 #include "assets/built_in_assets.h"
 
+#include "read_file.h"
+
 namespace veltrano {
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Element {
   std::string name;

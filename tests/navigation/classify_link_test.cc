@@ -90,23 +90,12 @@ const Case kCases[] = {
     {"httpss://service.example/", LinkClass::Unsupported},
 };
 
-const char* name(LinkClass value) {
-  switch (value) {
-    case LinkClass::Internal:
-      return "Internal";
-    case LinkClass::External:
-      return "External";
-    case LinkClass::Unsupported:
-      return "Unsupported";
-  }
-  return "?";
-}
-
 TEST(ClassifyLink, RuleTable) {
   for (const Case& test : kCases) {
     const auto url = parse_url(test.url);
     ASSERT_TRUE(url.has_value()) << test.url;
-    EXPECT_STREQ(name(classify_link(*url, kHost)), name(test.expected)) << test.url;
+    EXPECT_EQ(link_class_name(classify_link(*url, kHost)), link_class_name(test.expected))
+        << test.url;
   }
 }
 

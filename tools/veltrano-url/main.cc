@@ -33,18 +33,6 @@ constexpr const char kUsage[] =
     "  --json      read one JSON object per line instead: {\"input\": \"...\", \"base\": \"...\"}\n"
     "              (base optional), so that an input may hold any character\n";
 
-const char* class_name(LinkClass value) {
-  switch (value) {
-    case LinkClass::Internal:
-      return "Internal";
-    case LinkClass::External:
-      return "External";
-    case LinkClass::Unsupported:
-      break;
-  }
-  return "Unsupported";
-}
-
 void append_member(std::string& out, std::string_view name, std::string_view value) {
   out += ", ";
   json::append_string(out, name);
@@ -82,7 +70,7 @@ std::string describe(std::string_view input, const Url* base) {
   append_member(out, "pathname", url->pathname());
   append_member(out, "search", url->search());
   append_member(out, "hash", url->hash());
-  append_member(out, "class", class_name(classify_link(*url)));
+  append_member(out, "class", link_class_name(classify_link(*url)));
   out += "}\n";
   return out;
 }
