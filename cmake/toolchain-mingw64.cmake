@@ -23,6 +23,3 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 # script, which keeps Wine quiet and gives the build a Wine prefix of its own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../backends/win32/tools/wine-run.sh
                                    ${CMAKE_BINARY_DIR}/wine-prefix)
-
-# Libraries that Debian ships only for Linux are built from source for this target.
-set(CMAKE_PROJECT_veltrano_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/BrotliDecoderFromSource.cmake)
