@@ -1,6 +1,6 @@
 """Start-up as the user sees it (the connecting title, then the product title once the service's
 home page has loaded) and the page menu's commands on a service page, by key and by mouse: F5,
-Alt+Left, Alt+Home, Open in browser, About and Quit."""
+Alt+Left, Alt+Home, Open in browser, About and Quit; the window's size and its zoom keys."""
 
 import harness
 import service
@@ -61,6 +61,46 @@ def startup_and_page_commands(case):
     since = case.service.mark()
     client.choose("页面", "刷新 / 重新连接")
     expect_home_load(case, client, since, "the menu item 刷新 - 重新连接")
+
+    _, _, width, height = case.display.geometry(client.main_window())
+    case.check(width == 1280 and 840 <= height <= 880, "the main window is 1280 wide and 840 "
+               "tall below its menu bar", "1280 x (840 + menu bar)", "%d x %d" % (width, height))
+    expect_zoom(case, client)
+
+
+def band_height(case, name):
+    box = case.look(name).bounds(band_color(0))
+    return box[3] - box[1] + 1 if box else None
+
+
+def expect_zoom(case, client):
+    """Ctrl with plus, minus and 0, and Ctrl with the wheel, zoom the page (a 90 px band)."""
+    normal = band_height(case, "zoom-100")
+    case.check(normal == 90, "at 100 % the band is 90 px tall", "90", repr(normal))
+    taller = ("taller than 90 px", lambda h: h > normal)
+    shorter = ("shorter than 90 px", lambda h: h < normal)
+    same = ("90 px tall", lambda h: h == normal)
+    steps = (
+        (lambda: case.display.key(client.main_window(), "ctrl+plus"), "Ctrl and plus zooms in",
+         taller),
+        (lambda: case.display.key(client.main_window(), "ctrl+0"), "Ctrl and 0 resets the zoom",
+         same),
+        (lambda: case.display.key(client.main_window(), "ctrl+minus"),
+         "Ctrl and minus zooms out", shorter),
+        (lambda: case.display.key(client.main_window(), "ctrl+0"), "Ctrl and 0 resets the zoom",
+         same),
+        (lambda: case.display.wheel(client.main_window(), 640, 400, up=True, modifier="ctrl"),
+         "Ctrl and the mouse wheel zoom in", taller),
+    )
+    for act, what, (expected, holds) in steps:
+        act()
+
+        def zoomed():
+            height = band_height(case, "zoom")
+            return height is not None and holds(height)
+
+        case.expect(zoomed, 5, what, "band " + expected,
+                    lambda: "%r px" % band_height(case, "zoom"))
 
 
 def about_open_in_browser_and_quit(case):

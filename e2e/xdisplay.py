@@ -54,6 +54,11 @@ class Display:
         """A left click at a position inside the window."""
         self._xdotool("mousemove", "--window", wid, str(x), str(y), "click", "1")
 
+    def wheel(self, wid, x, y, up, modifier):
+        """One notch of the mouse wheel over a position in the window, with a modifier held."""
+        self._xdotool("mousemove", "--window", wid, str(x), str(y))
+        self._xdotool("keydown", modifier, "click", "4" if up else "5", "keyup", modifier)
+
     def click_screen(self, x, y):
         """A left click at a position on the screen."""
         self._xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
