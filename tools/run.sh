@@ -14,19 +14,10 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 packages=(
-  cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev libbrotli-dev
+  cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev libbrotli-dev brotli
   libicu-dev libgtk-4-dev libwebkitgtk-6.0-dev openssl iproute2 util-linux python3
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "== installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+"$root/tools/install_packages.sh" "${packages[@]}"
 
 build=$root/build/gcc
 if [ ! -f "$build/build.ninja" ]; then
