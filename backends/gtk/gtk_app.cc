@@ -1,8 +1,6 @@
 #include "gtk_app.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "gtk_window.h"
@@ -10,6 +8,7 @@
 #include "menu_model.h"
 #include "message_dialog.h"
 #include "opener.h"
+#include "platform/detached_thread.h"
 
 namespace veltrano::gtk {
 
@@ -71,12 +70,7 @@ void GtkApp::request_exit(int code) {
 }
 
 bool GtkApp::start_thread(std::function<void()> body) {
-  try {
-    std::thread(std::move(body)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+  return start_detached_thread(std::move(body));
 }
 
 }  // namespace veltrano::gtk

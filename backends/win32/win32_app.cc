@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <future>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "opener.h"
+#include "platform/detached_thread.h"
 #include "system_error.h"
 #include "task_dialog.h"
 
@@ -106,12 +105,7 @@ void Win32App::request_exit(int code) {
 }
 
 bool Win32App::start_thread(std::function<void()> body) {
-  try {
-    std::thread(std::move(body)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+  return start_detached_thread(std::move(body));
 }
 
 bool Win32App::translate_accelerator(MSG& message) const {
