@@ -14,20 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "utf.h"
+#include "webview2/com_object.h"
 #include "webview2/interfaces.h"
 
 namespace {
 
 using namespace veltrano::win32::webview2;
 
-std::string utf8(const wchar_t* text) {
-  if (!text || !*text) return "";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size - 1));
-  return out;
-}
+std::string utf8(const wchar_t* text) { return text ? veltrano::win32::to_utf8(text) : ""; }
 
 std::wstring environment_variable(const wchar_t* name) {
   wchar_t value[4096];
@@ -81,29 +76,7 @@ void after_pause(UINT milliseconds, std::function<void()> task) {
 }
 
 template <typename Interface, typename... AlsoOffered>
-class Object : public Interface {
- public:
-  virtual ~Object() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
-    if (IsEqualIID(requested, IID_IUnknown) || IsEqualIID(requested, Interface::iid) ||
-        (IsEqualIID(requested, AlsoOffered::iid) || ...)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  ULONG references_ = 1;
-};
+using Object = ComObject<Interface, AlsoOffered...>;
 
 template <typename Handler>
 struct Handlers {

@@ -4,42 +4,25 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <type_traits>
 #include <utility>
 
 #include <wrl/client.h>
 
+#include "webview2/com_object.h"
 #include "webview2/interfaces.h"
 
 namespace veltrano::win32::webview2 {
 
 template <typename Interface, typename... Args>
-class Callback final : public Interface {
+class Callback final : public ComObject<Interface> {
  public:
   explicit Callback(std::function<HRESULT(Args...)> body) : body_(std::move(body)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(requested, Interface::iid) || IsEqualIID(requested, IID_IUnknown)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
 
  private:
-  std::atomic<ULONG> references_{1};
   std::function<HRESULT(Args...)> body_;
 };
 
