@@ -43,6 +43,17 @@ wait_for() {  # wait_for DESCRIPTION COMMAND...: up to 30 s
 }
 windows_of_client() { xdotool search --all --onlyvisible --pid "$client" --name "^$1\$"; }
 no_window_of_client() { ! windows_of_client "$1"; }
+# The first of them, asked again for up to 30 s: xdotool gives up when a window vanishes in the
+# middle of its search (a dialog that has just closed, say).
+first_window_of_client() {
+  tries=0
+  until found=$(windows_of_client "$1" 2>/dev/null | head -1) && [ -n "$found" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 300 ] || return 0
+    sleep 0.1
+  done
+  echo "$found"
+}
 # What a title bar's close button sends (Xvfb runs no window manager): e2e/xdisplay.py's close.
 close_window() {
   /usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import xdisplay
@@ -62,11 +73,11 @@ case $scenario in
   links)
     reloaded() { [ "$(grep -c "^completed https://$host/popup;" "$work/log")" -eq 2 ]; }
     wait_for "the popup's page, loaded and reloaded with F5" reloaded
-    dialog=$(windows_of_client "打开外部链接" | head -1)
+    dialog=$(first_window_of_client "打开外部链接")
     [ -n "$dialog" ] || fail "no confirmation open"
     close_window "$dialog"
     wait_for "the confirmation to close" no_window_of_client "打开外部链接"
-    main=$(windows_of_client "Veltrano" | head -1)
+    main=$(first_window_of_client "Veltrano")
     [ -n "$main" ] || fail "no main window titled Veltrano"
     close_window "$main"
     ;;
