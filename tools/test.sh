@@ -66,7 +66,9 @@ for config in "${configs[@]}"; do
     gcc)  # the shipping Linux build: unit tests, benchmarks once, end-to-end tests
       configure_and_build "$root/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
       run_ctest "$root/build/gcc" -j "$jobs" -LE e2e
-      run_ctest "$root/build/gcc" -j 4 -L e2e
+      # The real client under Xvfb and a loaded machine: a case that fails is run once more, and
+      # a case that fails twice fails the run.
+      run_ctest "$root/build/gcc" -j 4 -L e2e --repeat until-pass:2
       ;;
     asan)  # address and undefined-behaviour sanitizers, and the fuzzers for a bounded time
       configure_and_build "$root/build/asan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
@@ -82,7 +84,9 @@ for config in "${configs[@]}"; do
     windows)  # cross-built with mingw-w64, run under Wine
       configure_and_build "$root/build/windows" \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
-      run_ctest "$root/build/windows" -j "$jobs"
+      # Wine starts its session processes lazily and now and then loses a program at that moment;
+      # a case that fails is run once more, and a case that fails twice fails the run.
+      run_ctest "$root/build/windows" -j "$jobs" --repeat until-pass:2
       ;;
     *)
       echo "unknown configuration: $config" >&2

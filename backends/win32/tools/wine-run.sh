@@ -29,7 +29,10 @@ if wineserver -p10 </dev/null >/dev/null 2>&1 9>&-; then
     # -displayfd: Xvfb picks an unused display number and writes it once it accepts clients.
     Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 9>&- &
     xvfb=$!
-    read -r number <"$fifo"
+    if ! read -r number <"$fifo"; then
+      echo "wine-run.sh: Xvfb did not start" >&2
+      exit 1
+    fi
     rm -f "$fifo"
     echo ":$number" >"$prefix/.display"
     nohup sh -c "wineserver -w; kill $xvfb" </dev/null >/dev/null 2>&1 9>&- &
