@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -25,13 +24,10 @@ std::optional<json::Value> load(const std::string& file) {
   return json::parse(text.str());
 }
 
-// Missing data skips the test on a developer's machine and fails it under CI.
-#define LOAD_OR_SKIP(var, file)                                                         \
-  const auto var = load(file);                                                          \
-  if (!var || !var->array()) {                                                          \
-    if (std::getenv("CI") != nullptr) FAIL() << "conformance data missing: " << (file); \
-    GTEST_SKIP() << "conformance data missing: " VELTRANO_WPT_DIR "/" << (file);        \
-  }
+// The data is part of the repository (tests/wpt); a missing or unreadable file is a failure.
+#define LOAD_OR_FAIL(var, file) \
+  const auto var = load(file);  \
+  if (!var || !var->array()) FAIL() << "conformance data missing: " VELTRANO_WPT_DIR "/" << (file)
 
 std::string text_of(const json::Value* value) {
   return value != nullptr && value->string() != nullptr ? *value->string() : std::string();
@@ -78,7 +74,7 @@ void report_left_out(int count) {
 }
 
 TEST(WptConformance, UrlTestData) {
-  LOAD_OR_SKIP(data, "urltestdata.json");
+  LOAD_OR_FAIL(data, "urltestdata.json");
   int checked = 0;
   int left_out = 0;
   for (const json::Value& test : *data->array()) {
@@ -124,7 +120,7 @@ TEST(WptConformance, UrlTestData) {
 
 // The host of "https://<input>/x" is the expected ASCII form, or the URL fails to parse.
 TEST(WptConformance, ToAscii) {
-  LOAD_OR_SKIP(data, "toascii.json");
+  LOAD_OR_FAIL(data, "toascii.json");
   int checked = 0;
   int left_out = 0;
   std::size_t known = 0;
