@@ -3,7 +3,8 @@
 // is not called is declared as a placeholder with the method's name, so that every method
 // after it keeps its place in the vtable; placeholders are never called (their empty bodies
 // spare a test double from listing them). COM interfaces never change once released, so these
-// layouts hold for every runtime.
+// layouts hold for every runtime. The test win32_webview2_abi checks every IID, slot and enumerator
+// here against tables read out of the SDK.
 #pragma once
 
 #include <windows.h>
@@ -215,7 +216,7 @@ struct ICoreWebView2NavigationCompletedEventHandler
 struct ICoreWebView2NewWindowRequestedEventHandler
     : Handler<ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*> {
   static constexpr IID iid = {
-      0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xab, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+      0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
 };
 struct ICoreWebView2WebResourceRequestedEventHandler
     : Handler<ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*> {
