@@ -1,6 +1,8 @@
 #!/bin/sh
-# fake_runtime_test.sh WINE_RUN PREFIX VELTRANO_EXE FAKE_RUNTIME_DLL SERVICE_HOST SCENARIO: runs
-# the whole client under Wine with the fake WebView2 runtime beside it. Every scenario starts
+# fake_runtime_test.sh WINE_RUN PREFIX VELTRANO_EXE FAKE_RUNTIME_DLL SERVICE_HOST SCENARIO
+# PLACEMENT: runs the whole client under Wine on the fake WebView2 runtime, placed beside it as
+# WebView2Loader.dll (PLACEMENT beside) or installed per machine the way Microsoft's updater
+# registers it, with no WebView2Loader.dll (PLACEMENT installed). Every scenario starts
 # normally (menu, 1280 x 840, at least 800 x 600, the web view's settings, the recovery page
 # served with its policy, the service home with the connecting title); then
 #   links: a page's link to another site is refused and handed to the confirmation; a page's
@@ -10,12 +12,31 @@
 #   menu:  About shows one notice (a second About meanwhile is dropped); Quit, while the notice
 #          is still open, ends the client with status 0.
 set -eu
-wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6
+wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
 work=$(mktemp -d)
-trap '[ -z "$client" ] || kill "$client" 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/runtime_registration.sh"
+cleanup() {
+  [ -z "$client" ] || kill "$client" 2>/dev/null || true
+  [ "$placement" = beside ] || unregister_runtimes
+  rm -rf "$work"
+}
+trap cleanup EXIT
 cp "$executable" "$work/veltrano.exe"
-cp "$runtime" "$work/WebView2Loader.dll"
+case $placement in
+  beside)
+    cp "$runtime" "$work/WebView2Loader.dll"
+    created="^created through WebView2Loader\\.dll\$"
+    ;;
+  installed)
+    unregister_runtimes
+    folder=$work/EdgeWebView/Application/130.0.2849.39
+    install_fake_runtime "$runtime" "$folder"
+    register_runtime machine 130.0.2849.39 "$folder"
+    created="^created through the installed runtime, check-running-instance 1, runtime-type 0\$"
+    ;;
+  *) echo "unknown placement $placement" >&2; exit 2 ;;
+esac
 export VELTRANO_FAKE_WEBVIEW2_LOG="Z:$work/log"
 case $scenario in
   links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
@@ -100,6 +121,7 @@ client=""
 [ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
 
 expect_log <<EXPECTED
+$created
 ^environment .*\\\\AppData\\\\Local\\\\com\\.veltrano\\.desktop\\\\webview-profile\$
 ^menu 页面\|帮助\$
 ^minimum-client 800x600\$
@@ -136,4 +158,4 @@ EXPECTED
 EXPECTED
     ;;
 esac
-echo "$scenario: the client ran on the fake runtime ($(wc -l <"$work/log") events), exit status 0"
+echo "$scenario: the client ran on the fake runtime ($placement) ($(wc -l <"$work/log") events), exit status 0"

@@ -1,9 +1,10 @@
-// A stand-in for WebView2Loader.dll and the runtime behind it, so that the Windows client can be
-// run whole under Wine: it creates the environment and controller asynchronously as the real
-// runtime does, raises the navigation events for every Navigate (and for the page actions
-// listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL", "window:URL", "key:F<n>" or "menu:LABEL",
-// after the first service page), asks the client for the built-in assets, and writes what the
-// client did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact.
+// A stand-in for the WebView2 runtime, so that the Windows client can be run whole under Wine,
+// either as WebView2Loader.dll beside it or as an installed runtime's client DLL: it creates the
+// environment and controller asynchronously as the real runtime does, raises the navigation events
+// for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL",
+// "window:URL", "key:F<n>" or "menu:LABEL", after the first service page), asks the client for the
+// built-in assets, and writes what the client did to the log file named by
+// VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact.
 #include <windows.h>
 
 #include <cstdarg>
@@ -444,11 +445,8 @@ class Environment final : public Object<ICoreWebView2Environment> {
   }
 };
 
-}  // namespace
-
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2EnvironmentWithOptions(
-    PCWSTR, PCWSTR user_data_folder, IUnknown*,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+HRESULT create_environment(PCWSTR user_data_folder,
+                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("environment %s", utf8(user_data_folder).c_str());
   handler->AddRef();
   defer([handler] {
@@ -458,4 +456,24 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2Env
     handler->Release();
   });
   return S_OK;
+}
+
+}  // namespace
+
+// As WebView2Loader.dll beside the executable.
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR, PCWSTR user_data_folder, IUnknown*,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  log("created through WebView2Loader.dll");
+  return create_environment(user_data_folder, handler);
+}
+
+// As an installed runtime's EmbeddedBrowserWebView.dll.
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateWebViewEnvironmentWithOptionsInternal(
+        bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown*,
+        ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  log("created through the installed runtime, check-running-instance %d, runtime-type %d",
+      check_running_instance, runtime_type);
+  return create_environment(user_data_folder, handler);
 }

@@ -293,10 +293,21 @@ struct ICoreWebView2 : IUnknown {
 
 #undef VELTRANO_UNUSED_SLOT
 
-// The loader's one export (WebView2Loader.dll).
+// The loader's export that the client calls (WebView2Loader.dll).
 using CreateEnvironmentFunction = HRESULT(STDMETHODCALLTYPE*)(
     PCWSTR browser_executable_folder, PCWSTR user_data_folder, IUnknown* environment_options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 inline constexpr char kCreateEnvironmentExport[] = "CreateCoreWebView2EnvironmentWithOptions";
+
+// The entry point of an installed runtime's client DLL (EmbeddedBrowserWebView.dll), which the
+// loader calls: forward to an instance already running on the data folder, which kind of runtime
+// this is (0: Evergreen), then the data folder, options and handler as above.
+using CreateRuntimeEnvironmentFunction = HRESULT(STDMETHODCALLTYPE*)(
+    bool check_running_instance, int runtime_type, PCWSTR user_data_folder,
+    IUnknown* environment_options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+inline constexpr char kCreateRuntimeEnvironmentExport[] =
+    "CreateWebViewEnvironmentWithOptionsInternal";
+inline constexpr int kEvergreenRuntime = 0;
 
 }  // namespace veltrano::win32::webview2

@@ -1,13 +1,32 @@
 #include "webview2/loader.h"
 
+#include <shlobj.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "system_error.h"
 #include "utf.h"
+#include "webview2/installed_runtime.h"
 
 namespace veltrano::win32::webview2 {
 namespace {
+
+// The Evergreen WebView2 Runtime's application id with Microsoft's updater.
+constexpr wchar_t kClientsKey[] =
+    L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+constexpr wchar_t kClientStateKey[] =
+    L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+
+// The runtime's client DLL must match this process's architecture.
+#if defined(__aarch64__) || defined(_M_ARM64)
+constexpr wchar_t kArchitecture[] = L"arm64";
+#elif defined(__x86_64__) || defined(_M_X64)
+constexpr wchar_t kArchitecture[] = L"x64";
+#else
+constexpr wchar_t kArchitecture[] = L"x86";
+#endif
 
 std::filesystem::path executable_path() {
   std::wstring buffer(MAX_PATH, L'\0');
@@ -20,26 +39,121 @@ std::filesystem::path executable_path() {
   }
 }
 
+template <typename Function>
+Function find_export(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+HMODULE load_by_full_path(const std::wstring& path) {
+  return LoadLibraryExW(path.c_str(), nullptr,
+                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// A REG_SZ value, empty when the key or the value is absent or of another type. The updater
+// registers under the 32-bit view of the machine's software (WOW6432Node on 64-bit Windows);
+// the user's software is the same in both views.
+std::wstring registry_text(HKEY root, const wchar_t* key_path, const wchar_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, key_path, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) {
+    return {};
+  }
+  std::wstring value;
+  DWORD size = 0;
+  LSTATUS status = RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size);
+  while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+    value.resize(size / sizeof(wchar_t) + 1);
+    size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    status = RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, value.data(), &size);
+    if (status == ERROR_SUCCESS) {
+      value.resize(wcsnlen(value.c_str(), value.size()));
+      break;
+    }
+  }
+  if (status != ERROR_SUCCESS) value.clear();
+  RegCloseKey(key);
+  return value;
+}
+
+std::wstring known_folder(REFKNOWNFOLDERID id) {
+  PWSTR folder = nullptr;
+  std::wstring path;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &folder))) path = folder;
+  CoTaskMemFree(folder);
+  return path;
+}
+
+RuntimeRegistration registration(HKEY root, REFKNOWNFOLDERID install_root) {
+  const std::wstring base = known_folder(install_root);
+  return RuntimeRegistration{
+      .version = registry_text(root, kClientsKey, L"pv"),
+      .version_folder = registry_text(root, kClientStateKey, L"EBWebView"),
+      .application_folder = base.empty() ? L"" : base + L"\\Microsoft\\EdgeWebView\\Application",
+  };
+}
+
+std::variant<EnvironmentFactory, Error> load_installed_runtime() {
+  // Per machine first, then per user, as Microsoft's loader searches.
+  const RuntimeRegistration registrations[] = {
+      registration(HKEY_LOCAL_MACHINE, FOLDERID_ProgramFilesX86),
+      registration(HKEY_CURRENT_USER, FOLDERID_LocalAppData),
+  };
+  const auto chosen =
+      choose_installed_runtime(registrations, kArchitecture, [](const std::wstring& path) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+      });
+  if (const auto* missing = std::get_if<MissingRuntime>(&chosen)) return Error{missing->reason};
+  const std::wstring& dll = std::get<InstalledRuntime>(chosen).client_dll;
+  HMODULE module = load_by_full_path(dll);
+  if (!module) {
+    return Error{"cannot load the WebView2 runtime's " + to_utf8(dll) + ": " +
+                 describe_error(GetLastError())};
+  }
+  const auto create =
+      find_export<CreateRuntimeEnvironmentFunction>(module, kCreateRuntimeEnvironmentExport);
+  if (!create) return Error{to_utf8(dll) + " does not export " + kCreateRuntimeEnvironmentExport};
+  return EnvironmentFactory::from_runtime(create);
+}
+
 }  // namespace
 
-std::variant<CreateEnvironmentFunction, Error> load_environment_factory() {
+EnvironmentFactory EnvironmentFactory::from_loader(CreateEnvironmentFunction create) {
+  EnvironmentFactory factory;
+  factory.loader_ = create;
+  return factory;
+}
+
+EnvironmentFactory EnvironmentFactory::from_runtime(CreateRuntimeEnvironmentFunction create) {
+  EnvironmentFactory factory;
+  factory.runtime_ = create;
+  return factory;
+}
+
+HRESULT EnvironmentFactory::create(
+    PCWSTR user_data_folder,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) const {
+  if (loader_) return loader_(nullptr, user_data_folder, nullptr, handler);
+  // Forwarded to a runtime already running on the folder, as the loader does.
+  return runtime_(true, kEvergreenRuntime, user_data_folder, nullptr, handler);
+}
+
+std::variant<EnvironmentFactory, Error> load_environment_factory() {
   const std::filesystem::path executable = executable_path();
   if (executable.empty()) {
     return Error{"cannot resolve the executable's folder: " + describe_error(GetLastError())};
   }
-  const std::filesystem::path loader = executable.parent_path() / L"WebView2Loader.dll";
-  HMODULE module = LoadLibraryExW(loader.c_str(), nullptr,
-                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const std::wstring loader = (executable.parent_path() / L"WebView2Loader.dll").native();
+  if (GetFileAttributesW(loader.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    return load_installed_runtime();
+  }
+  HMODULE module = load_by_full_path(loader);
   if (!module) {
-    return Error{"cannot load the WebView2 loader " + to_utf8(loader.native()) + ": " +
+    return Error{"cannot load the WebView2 loader " + to_utf8(loader) + ": " +
                  describe_error(GetLastError())};
   }
-  auto factory = reinterpret_cast<CreateEnvironmentFunction>(
-      reinterpret_cast<void*>(GetProcAddress(module, kCreateEnvironmentExport)));
-  if (!factory) {
-    return Error{to_utf8(loader.native()) + " does not export " + kCreateEnvironmentExport};
-  }
-  return factory;
+  const auto create = find_export<CreateEnvironmentFunction>(module, kCreateEnvironmentExport);
+  if (!create) return Error{to_utf8(loader) + " does not export " + kCreateEnvironmentExport};
+  return EnvironmentFactory::from_loader(create);
 }
 
 }  // namespace veltrano::win32::webview2

@@ -1,5 +1,8 @@
-// WebView2Loader.dll, Microsoft's redistributable loader, which the Windows package installs
-// beside the executable. It is loaded from there by full path only, never from the search path.
+// How the client creates its WebView2 environment. Microsoft's redistributable loader,
+// WebView2Loader.dll, is used when it lies beside the executable (loaded from there by full path
+// only, never from the search path). Otherwise the installed Evergreen runtime is found the way
+// Microsoft's updater registers it and the environment is created through the runtime's own
+// client DLL. Neither path reads an override variable or a policy key of its own.
 #pragma once
 
 #include <variant>
@@ -9,6 +12,21 @@
 
 namespace veltrano::win32::webview2 {
 
-std::variant<CreateEnvironmentFunction, Error> load_environment_factory();
+class EnvironmentFactory {
+ public:
+  static EnvironmentFactory from_loader(CreateEnvironmentFunction create);
+  static EnvironmentFactory from_runtime(CreateRuntimeEnvironmentFunction create);
+
+  // Starts the asynchronous creation; the handler receives the outcome.
+  HRESULT create(PCWSTR user_data_folder,
+                 ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) const;
+
+ private:
+  CreateEnvironmentFunction loader_ = nullptr;
+  CreateRuntimeEnvironmentFunction runtime_ = nullptr;
+};
+
+// Loaded modules stay loaded for the life of the process.
+std::variant<EnvironmentFactory, Error> load_environment_factory();
 
 }  // namespace veltrano::win32::webview2

@@ -119,8 +119,8 @@ std::variant<std::unique_ptr<WebView>, Error> WebView::create(HWND host,
         return S_OK;
       });
   const std::wstring data_folder = settings.data_folder.native();
-  const HRESULT started = std::get<CreateEnvironmentFunction>(factory)(
-      nullptr, data_folder.c_str(), nullptr, on_environment.Get());
+  const HRESULT started =
+      std::get<EnvironmentFactory>(factory).create(data_folder.c_str(), on_environment.Get());
   if (FAILED(started)) {
     return Error{"cannot start the WebView2 runtime: " + describe_hresult(started)};
   }
