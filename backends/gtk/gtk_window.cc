@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "main_loop_dispatch.h"
+#include "top_level_navigation.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
 #include "zoom.h"
@@ -58,9 +59,12 @@ GtkWebWindow::GtkWebWindow(std::string label, WebViewHandlers handlers,
 std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
     GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
     WebViewHandlers handlers, std::function<void()> on_closed) {
+  // Compiles while the window comes up; nothing loads before it is in place.
+  TopLevelDocumentFilter filter(settings.data_folder / "content-filters");
   auto session = create_network_session(settings.data_folder);
   if (auto* error = std::get_if<Error>(&session)) return std::move(*error);
   auto web_settings = create_web_settings(settings);
+  if (Status error = disable_link_preconnect(web_settings.get())) return std::move(*error);
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session",
                                    std::get<GObjectPtr<WebKitNetworkSession>>(session).get(),
@@ -75,6 +79,10 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
   if (settings.zoom_keys) attach_zoom_controls(window, view);
   // Dropped files are left to the web view, which hands them to the page's drop events; there
   // is no drop handling of our own to switch on.
+  if (Status error = filter.install(view)) {
+    gtk_window_destroy(window);
+    return std::move(*error);
+  }
 
   auto handle =
       std::make_shared<GtkWebWindow>(settings.label, std::move(handlers), std::move(on_closed));
@@ -91,7 +99,9 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   keep_handle(view, shared_from_this());
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
 }
 
@@ -125,10 +135,7 @@ bool GtkWebWindow::reload() {
   return while_open([](GtkWindow*, WebKitWebView* view) { webkit_web_view_reload(view); });
 }
 
-void GtkWebWindow::load(const std::string& uri) {
-  top_level_.expect(uri);
-  webkit_web_view_load_uri(view_, uri.c_str());
-}
+void GtkWebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
 
 std::optional<std::string> GtkWebWindow::current_url() const {
   const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
@@ -136,56 +143,18 @@ std::optional<std::string> GtkWebWindow::current_url() const {
   return uri;
 }
 
-gboolean GtkWebWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                         WebKitPolicyDecisionType type, gpointer data) {
-  auto* self = static_cast<GtkWebWindow*>(data);
-  switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      bool allowed = true;
-      if (self->top_level_.route(view, action) == NavigationRoute::AskNow) {
-        const std::string_view uri = request_uri(action);
-        allowed = self->ask_navigation(uri);
-        if (allowed) self->top_level_.allowed(uri);
-      }
-      if (allowed) {
-        webkit_policy_decision_use(decision);
-      } else {
-        webkit_policy_decision_ignore(decision);
-      }
-      return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      // A link with a target. Ignoring the decision also keeps the engine from raising `create`
-      // for it, so the handler hears of each request once.
-      self->report_new_window(webkit_navigation_policy_decision_get_navigation_action(
+  // Navigations go ahead here: this question comes for frames too, and the document filter
+  // stops every top-level one that the guard has to hear of first.
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  // A link with a target. Ignoring the decision also keeps the engine from raising `create` for
+  // it, so the handler hears of each request once.
+  static_cast<GtkWebWindow*>(data)->report_new_window(
+      webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      const char* uri =
-          webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-      switch (self->top_level_.route_response(
-          uri != nullptr ? uri : "",
-          webkit_response_policy_decision_is_main_frame_main_resource(response))) {
-        case ResponseRoute::AskGuard:
-          if (self->ask_navigation(uri != nullptr ? uri : "")) break;
-          self->top_level_.refused_at_response();
-          webkit_policy_decision_ignore(decision);
-          return TRUE;
-        case ResponseRoute::FrameAfterAll:
-          self->report_load(PageLoadEvent::Finished);
-          break;
-        case ResponseRoute::Proceed:
-          break;
-      }
-      return FALSE;  // the engine's own handling: show the document, or download what it cannot
-    }
-    default:
-      return FALSE;
-  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 bool GtkWebWindow::ask_navigation(std::string_view uri) {
@@ -203,13 +172,46 @@ void GtkWebWindow::report_new_window(WebKitNavigationAction* action) {
   if (handlers_.new_window) handlers_.new_window(request_uri(action));
 }
 
-void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void GtkWebWindow::on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
+                                            WebKitURIRequest* request, gpointer data) {
+  // The request of the top-level document itself; the view's address may still be the
+  // previous page's at this point.
+  if (resource != webkit_web_view_get_main_resource(view)) return;
+  static_cast<GtkWebWindow*>(data)->report_top_level_load(TopLevelLoadReport::Requested,
+                                                          webkit_uri_request_get_uri(request));
+}
+
+void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
-  if (event == WEBKIT_LOAD_COMMITTED) {
+  if (std::exchange(self->ending_refused_load_, false) && event == WEBKIT_LOAD_FINISHED) return;
+  if (event == WEBKIT_LOAD_REDIRECTED) {
+    self->report_top_level_load(TopLevelLoadReport::Redirected, webkit_web_view_get_uri(view));
+  } else if (event == WEBKIT_LOAD_COMMITTED) {
     self->report_load(PageLoadEvent::Started);
-  } else if (event == WEBKIT_LOAD_FINISHED && !self->top_level_.take_dropped_finish()) {
+  } else if (event == WEBKIT_LOAD_FINISHED) {
     self->report_load(PageLoadEvent::Finished);  // also after a failed load
   }
+}
+
+gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
+                                      gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  if (!refused_by_policy(error) || uri == nullptr ||
+      !reaches_navigation_guard(TopLevelLoadReport::RefusedByEngine, uri)) {
+    return FALSE;  // the engine's own handling: its error page for a load that failed
+  }
+  // The guard refuses it and hands it off; the view stays on its page, without the engine's
+  // error page. The engine reports the end of this load right after this signal.
+  self->ask_navigation(uri);
+  self->ending_refused_load_ = true;
+  return TRUE;
+}
+
+void GtkWebWindow::report_top_level_load(TopLevelLoadReport report, const char* uri) {
+  if (uri == nullptr || view_ == nullptr || !reaches_navigation_guard(report, uri)) return;
+  // The filter lets through only what the guard allows; should they ever disagree, the
+  // guard's refusal stands.
+  if (!ask_navigation(uri)) webkit_web_view_stop_loading(view_);
 }
 
 void GtkWebWindow::report_load(PageLoadEvent event) {

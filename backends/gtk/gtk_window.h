@@ -11,8 +11,8 @@
 #include <string>
 #include <variant>
 
+#include "navigation/top_level_filter.h"
 #include "platform/platform.h"
-#include "top_level_navigation.h"
 
 namespace veltrano::gtk {
 
@@ -44,10 +44,15 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
+                                       WebKitURIRequest* request, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, char* uri,
+                                 GError* error, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
 
   bool ask_navigation(std::string_view uri);
+  void report_top_level_load(TopLevelLoadReport report, const char* uri);
   void report_new_window(WebKitNavigationAction* action);
   void report_load(PageLoadEvent event);
   void load(const std::string& uri);
@@ -59,7 +64,9 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebViewHandlers handlers_;
-  TopLevelNavigations top_level_;
+  // Set while the engine reports the end of a load it refused by policy: the failure comes
+  // first and the end follows at once, and that end is no page finishing.
+  bool ending_refused_load_ = false;
   std::function<void()> on_closed_;
 };
 

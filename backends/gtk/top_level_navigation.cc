@@ -1,66 +1,89 @@
 #include "top_level_navigation.h"
 
-#include <libsoup/soup.h>
+#include <glib/gstdio.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
+
+#include "gobject_ptr.h"
+#include "navigation/top_level_filter.h"
 
 namespace veltrano::gtk {
 
 namespace {
 
-// Loads superseded before the engine asked about them are forgotten after this many more.
-constexpr std::size_t kExpectedLoads = 4;
-
-std::string_view without_fragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
-
-// The engine only scrolls for a link to a fragment of the document it shows.
-bool same_document(WebKitWebView* view, WebKitNavigationAction* action, std::string_view uri) {
-  const char* current = webkit_web_view_get_uri(view);
-  const auto type = webkit_navigation_action_get_navigation_type(action);
-  return current != nullptr && uri.find('#') != std::string_view::npos &&
-         without_fragment(uri) == without_fragment(current) &&
-         (type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_OTHER ||
-          type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD);
-}
+constexpr const char* kFilterId = "top-level-documents";
 
 }  // namespace
 
-void TopLevelNavigations::expect(std::string_view uri) {
-  if (expected_.size() == kExpectedLoads) expected_.erase(expected_.begin());
-  expected_.emplace_back(uri);
+struct TopLevelDocumentFilter::Compilation {
+  GObjectPtr<WebKitUserContentFilterStore> store;
+  std::optional<std::variant<GObjectPtr<WebKitUserContentFilter>, Error>> result;
+};
+
+TopLevelDocumentFilter::TopLevelDocumentFilter(const std::filesystem::path& folder)
+    : compilation_(std::make_shared<Compilation>()) {
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+    compilation_->result = Error{"the content filter folder " + folder.string() +
+                                 " cannot be created: " + std::strerror(errno)};
+    return;
+  }
+  compilation_->store = adopt(webkit_user_content_filter_store_new(folder.c_str()));
+  const std::string rules = top_level_content_blocker_rules();
+  GBytes* source = g_bytes_new(rules.data(), rules.size());
+  webkit_user_content_filter_store_save(
+      compilation_->store.get(), kFilterId, source, nullptr,
+      [](GObject* store, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Compilation>> compilation(
+            static_cast<std::shared_ptr<Compilation>*>(data));
+        GError* error = nullptr;
+        WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
+            WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+        if (filter != nullptr) {
+          (*compilation)->result = GObjectPtr<WebKitUserContentFilter>(filter);
+        } else {
+          (*compilation)->result =
+              Error{std::string("the top-level document filter does not compile: ") +
+                    (error != nullptr ? error->message : "no reason given")};
+          g_clear_error(&error);
+        }
+      },
+      new std::shared_ptr<Compilation>(compilation_));
+  g_bytes_unref(source);
 }
 
-NavigationRoute TopLevelNavigations::route(WebKitWebView* view, WebKitNavigationAction* action) {
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const std::string_view uri = webkit_uri_request_get_uri(request);
-  if (const auto own = std::find(expected_.begin(), expected_.end(), uri); own != expected_.end()) {
-    expected_.erase(expected_.begin(), own + 1);  // earlier ones were superseded
-    return NavigationRoute::AskNow;
-  }
-  if (same_document(view, action, uri)) return NavigationRoute::PassOn;
-  if (webkit_navigation_action_is_redirect(action)) {
-    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
-    const char* destination =
-        headers != nullptr ? soup_message_headers_get_one(headers, "Sec-Fetch-Dest") : nullptr;
-    if (destination == nullptr) return NavigationRoute::AskAtResponse;
-    return std::string_view(destination) == "document" ? NavigationRoute::AskNow
-                                                       : NavigationRoute::PassOn;
-  }
-  if (webkit_navigation_action_is_user_gesture(action) ||
-      webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER) {
-    return NavigationRoute::AskNow;
-  }
-  return NavigationRoute::AskAtResponse;
+Status TopLevelDocumentFilter::install(WebKitWebView* view) {
+  while (!compilation_->result) g_main_context_iteration(nullptr, TRUE);
+  if (const Error* error = std::get_if<Error>(&*compilation_->result)) return *error;
+  webkit_user_content_manager_add_filter(
+      webkit_web_view_get_user_content_manager(view),
+      std::get<GObjectPtr<WebKitUserContentFilter>>(*compilation_->result).get());
+  return std::nullopt;
 }
 
-ResponseRoute TopLevelNavigations::route_response(std::string_view uri, bool top_level_document) {
-  const bool was_allowed = !allowed_.empty() && uri == allowed_;
-  if (was_allowed) allowed_.clear();
-  if (top_level_document) return was_allowed ? ResponseRoute::Proceed : ResponseRoute::AskGuard;
-  return was_allowed ? ResponseRoute::FrameAfterAll : ResponseRoute::Proceed;
+Status disable_link_preconnect(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  bool found = false;
+  for (gsize i = 0; i < webkit_feature_list_get_length(features) && !found; ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const char* identifier = webkit_feature_get_identifier(feature);
+    if (identifier != nullptr && std::string_view(identifier) == "LinkPreconnect") {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      found = true;
+    }
+  }
+  webkit_feature_list_unref(features);
+  if (!found) return Error{"the web engine has no LinkPreconnect feature to switch off"};
+  return std::nullopt;
 }
 
-bool TopLevelNavigations::take_dropped_finish() { return std::exchange(drop_next_finish_, false); }
+bool refused_by_policy(const GError* error) {
+  return error != nullptr && error->domain == WEBKIT_POLICY_ERROR;
+}
 
 }  // namespace veltrano::gtk

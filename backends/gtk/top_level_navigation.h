@@ -1,62 +1,55 @@
-// Tells the web view's top-level navigations apart from those of its frames.
+// How the main web view's top-level navigations reach the navigation guard before anything of
+// them is sent.
 //
-// WebKitGTK 2.50 asks the same navigation-policy question for the top-level document and for
-// every frame inside it (an iframe's first load, about:blank and srcdoc frames included), and
-// offers nothing that says which one is asking: no main-frame flag, no frame, the target name is
-// empty for both, the type of a frame's load equals that of a script's `location.href = …`, and
-// the web-process extension API has no per-frame navigation hook either. Only later events are
-// certain: a response decision says whether it carries the top-level document, and redirects
-// carry Sec-Fetch-Dest. Running the guard on every question would cancel third-party frames
-// with a confirmation each, show a refusal notice for every about:blank frame, and start a
-// watchdog for a same-host frame or a fragment link that no finished top-level load ever
-// silences, replacing a working page by the recovery page. So the guard is asked:
-//   - before anything is sent, when the navigation is certainly the document's own: one this
-//     program started, one the user caused (a gesture, a link, a form, history), or a redirect
-//     whose request is for a document;
-//   - when the response arrives, for the rest (a script's navigation without a gesture, or a
-//     frame's load), if the response turns out to be the top-level document's.
-// Same-document navigations (a fragment of the current page) only scroll and are not asked
-// about, and a frame's redirect neither. The cost: a link the user follows inside a frame is
-// taken for a top-level one (a frame of the service reports its end when its response arrives),
-// and a script's navigation without a gesture reaches the network before the guard refuses it;
-// one that never gets a response (a mailto: link, an unreachable host) is never asked about.
+// WebKitGTK asks the same navigation-policy question for the top-level document and for every
+// frame, with nothing that tells them apart, so the guard cannot be asked there. Instead the
+// view gets the core's content-blocker rule list, which the engine checks for every top-level
+// document load before anything is sent: it lets the service's pages and the recovery page
+// through and blocks the rest, frames never. The guard is asked:
+//   - for a blocked load, when it fails with a WebKitPolicyError (the blocker's code, or the
+//     engine's own refusal of a data: document), with the refused address;
+//   - for a load the filter lets through, when the request of the view's main resource starts
+//     and at each redirect (the load events are the top-level document's alone), so that the
+//     tracking of every service load starts, a script's navigation included.
+// The core decides which of these reports a navigation is (reaches_navigation_guard), so that
+// each reaches the guard once. Link preconnect is off: a click on a foreign link would
+// otherwise open a connection (and look the name up) before the guard is asked.
 #pragma once
 
 #include <webkit/webkit.h>
 
-#include <string>
-#include <string_view>
-#include <vector>
+#include <filesystem>
+#include <memory>
+
+#include "platform/platform.h"
 
 namespace veltrano::gtk {
 
-enum class NavigationRoute { AskNow, AskAtResponse, PassOn };
-enum class ResponseRoute {
-  Proceed,        // nothing to ask
-  AskGuard,       // a top-level document whose navigation was not asked about yet
-  FrameAfterAll,  // an allowed "top-level" navigation was a frame's; its load has ended
-};
+// The WebKitPolicyError code of a load that a content blocker refused, as WebKitGTK 2.50 gives
+// it; the public enumeration has no name for it. The client relies on the error domain only;
+// the end-to-end engine check pins the code, so that an engine update that changes how blocked
+// loads are reported is noticed.
+inline constexpr int kBlockedByContentBlocker = 104;
 
-class TopLevelNavigations {
+// The core's rule list, compiled by the engine in the background into a store under `folder`
+// (compiling takes some 20 to 80 ms).
+class TopLevelDocumentFilter {
  public:
-  // A load that this program starts itself, about to be requested from the engine.
-  void expect(std::string_view uri);
-  NavigationRoute route(WebKitWebView* view, WebKitNavigationAction* action);
-  // The guard allowed a navigation routed AskNow.
-  void allowed(std::string_view uri) { allowed_ = uri; }
-
-  ResponseRoute route_response(std::string_view uri, bool top_level_document);
-  // A top-level load refused at its response ends with a failure report that is not a page
-  // finishing; the next Finished is dropped.
-  void refused_at_response() { drop_next_finish_ = true; }
-  bool take_dropped_finish();
+  explicit TopLevelDocumentFilter(const std::filesystem::path& folder);
+  // Waits for the compiled list, running the main loop meanwhile, and gives it to the view's
+  // content manager; an error when the list could not be compiled. The view must load nothing
+  // before.
+  Status install(WebKitWebView* view);
 
  private:
-  // Own loads the engine has not asked about yet, oldest first: the engine asks about a load
-  // after the next one may have been requested (the first page and the home page at start).
-  std::vector<std::string> expected_;
-  std::string allowed_;
-  bool drop_next_finish_ = false;
+  struct Compilation;
+  std::shared_ptr<Compilation> compilation_;
 };
+
+// Switches the engine's link preconnect off; an error when this engine has no such feature.
+Status disable_link_preconnect(WebKitSettings* settings);
+
+// True for a failed top-level load that was a navigation the engine refused by policy.
+bool refused_by_policy(const GError* error);
 
 }  // namespace veltrano::gtk

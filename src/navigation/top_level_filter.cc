@@ -1,0 +1,80 @@
+#include "navigation/top_level_filter.h"
+
+#include <optional>
+
+#include "navigation/classify_link.h"
+#include "navigation/guard_navigation.h"
+#include "veltrano/config/app_settings.h"
+
+namespace veltrano {
+namespace {
+
+std::string escape_regex(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+void append_rule(std::string& out, std::string_view url_filter, std::string_view action) {
+  out += R"(  {"trigger": {"url-filter": )";
+  append_json_string(out, url_filter);
+  out += R"(, "url-filter-is-case-sensitive": true, "resource-type": ["document"], )";
+  out += R"("load-context": ["top-frame"]}, "action": {"type": ")";
+  out += action;
+  out += "\"}}";
+}
+
+}  // namespace
+
+std::vector<std::string> top_level_document_patterns(std::string_view service_host) {
+  // The parser drops port 443 from an https URL, so a service page never spells a port out;
+  // one that does is on another port. A user name or password puts an "@" before the host.
+  std::vector<std::string> patterns = {"^https://" + escape_regex(service_host) + "/"};
+  if (const std::optional<Url> recovery = parse_url(config::kRecoveryPage)) {
+    std::string origin(recovery->scheme());
+    origin += "://";
+    origin += recovery->host_and_port();
+    // The recovery-page rule: path "/" or "/index.html", no query, no fragment.
+    patterns.push_back("^" + escape_regex(origin) + "/(index\\.html)?$");
+  }
+  return patterns;
+}
+
+std::string top_level_content_blocker_rules(std::string_view service_host) {
+  std::string rules = "[\n";
+  append_rule(rules, ".*", "block");
+  for (const std::string& pattern : top_level_document_patterns(service_host)) {
+    rules += ",\n";
+    append_rule(rules, pattern, "ignore-previous-rules");
+  }
+  rules += "\n]\n";
+  return rules;
+}
+
+std::string top_level_content_blocker_rules() {
+  return top_level_content_blocker_rules(config::kServiceHost);
+}
+
+bool passes_top_level_filter(const Url& url) {
+  return classify_link(url) == LinkClass::Internal || is_recovery_page(url);
+}
+
+bool reaches_navigation_guard(TopLevelLoadReport report, std::string_view address) {
+  const std::optional<Url> url = parse_url(address);
+  if (!url) return false;
+  return passes_top_level_filter(*url) != (report == TopLevelLoadReport::RefusedByEngine);
+}
+
+}  // namespace veltrano

@@ -1,0 +1,45 @@
+// Which top-level documents the main web view loads without asking first: the service's pages
+// and the recovery page. WebKitGTK cannot tell a top-level navigation from a frame's when it asks
+// about it, but it checks every top-level document load against a content-blocker rule list
+// before anything is sent. The rule list blocks every top-level document but these, the blocked
+// loads come back as failures that carry their address, and those are the navigations the guard
+// refuses. The list and the predicate below are one rule: what one lets through, the other does.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "url/url.h"
+
+namespace veltrano {
+
+// The addresses let through, as regular expressions of the subset that content-blocker url
+// filters and ECMAScript share, matched case-sensitively against the serialised URL: every
+// https page of `service_host` on port 443, and the recovery page itself.
+std::vector<std::string> top_level_document_patterns(std::string_view service_host);
+
+// The rule list in WebKit's content-blocker JSON: block every top-level document, then let the
+// patterns through.
+std::string top_level_content_blocker_rules(std::string_view service_host);
+std::string top_level_content_blocker_rules();  // for the build's service host
+
+// True exactly for the URLs that the rule list lets through.
+bool passes_top_level_filter(const Url& url);
+
+// What the engine reports about a top-level load, once the filter is in place.
+enum class TopLevelLoadReport {
+  Requested,        // the document's request starts (after the filter let it through)
+  Redirected,       // the request was redirected to the address (the filter checks it next)
+  RefusedByEngine,  // the engine refused to load the address (the filter, or its own policy)
+};
+
+// Whether a report is a navigation for the guard: a request or redirect that the filter lets
+// through (the guard starts the load's tracking), or a refused load that the filter would
+// block (the guard refuses it). A redirect to an address the filter blocks is reported again,
+// refused; a refused load that the filter lets through is not a navigation the guard refuses
+// (a response turned into a download, say). Each navigation thus reaches the guard once per
+// start or redirect. An address that does not parse reaches it never.
+bool reaches_navigation_guard(TopLevelLoadReport report, std::string_view address);
+
+}  // namespace veltrano
