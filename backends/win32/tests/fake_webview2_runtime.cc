@@ -4,7 +4,8 @@
 // for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL",
 // "window:URL", "key:F<n>" or "menu:LABEL", after the first service page), asks the client for the
 // built-in assets, and writes what the client did to the log file named by
-// VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact.
+// VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. The faults named in VELTRANO_FAKE_FAULTS make it
+// fail as a real runtime may.
 #include <windows.h>
 
 #include <cstdarg>
@@ -29,6 +30,12 @@ std::wstring environment_variable(const wchar_t* name) {
   wchar_t value[4096];
   const DWORD length = GetEnvironmentVariableW(name, value, 4096);
   return length > 0 && length < 4096 ? std::wstring(value, length) : L"";
+}
+
+// Whether VELTRANO_FAKE_FAULTS, a list separated by ";", names this way of failing.
+bool fault(const std::wstring& name) {
+  const std::wstring faults = L";" + environment_variable(L"VELTRANO_FAKE_FAULTS") + L";";
+  return faults.find(L";" + name + L";") != std::wstring::npos;
 }
 
 void log(const char* format, ...) {
@@ -98,6 +105,12 @@ class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settin
   }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override {
     log("setting dev-tools %d", value);
+    // A runtime whose policy keeps the developer tools on takes the call and ignores it.
+    if (!developer_tools_stuck_) developer_tools_ = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled(BOOL* value) override {
+    *value = developer_tools_;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override {
@@ -108,6 +121,10 @@ class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settin
     log("setting pinch-zoom %d", value);
     return S_OK;
   }
+
+ private:
+  const bool developer_tools_stuck_ = fault(L"dev-tools-stuck");
+  BOOL developer_tools_ = TRUE;
 };
 
 class StartingArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
@@ -448,6 +465,7 @@ class Environment final : public Object<ICoreWebView2Environment> {
 HRESULT create_environment(PCWSTR user_data_folder,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("environment %s", utf8(user_data_folder).c_str());
+  if (fault(L"never-answers")) return S_OK;  // a runtime that hangs in its start-up
   handler->AddRef();
   defer([handler] {
     auto* environment = new Environment;

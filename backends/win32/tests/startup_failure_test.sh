@@ -9,6 +9,9 @@
 #   zero-version            a runtime registered per machine as 0.0.0.0
 #   too-old                 a runtime 85.0.564.40 registered per user
 #   folder-without-dll      a runtime registered per machine whose version folder lacks its DLL
+#   unanswering-runtime     FAKE_RUNTIME_DLL beside it as WebView2Loader.dll, never answering the
+#                           environment's creation
+#   developer-tools-stuck-on  the same, keeping its developer tools on whatever it is told
 # In the registered cases FAKE_RUNTIME_DLL lies where the version folder keeps its client DLL,
 # except in the last one, so that only the registration keeps the client from using it.
 set -eu
@@ -19,11 +22,22 @@ trap 'unregister_runtimes; rm -rf "$work"' EXIT
 cp "$executable" "$work/veltrano.exe"
 unregister_runtimes
 folder=$work/EdgeWebView/Application/130.0.2849.39
+faults=""
 missing="the Microsoft Edge WebView2 Runtime is not installed: version 86.0.616.0 or later is needed"
 case $case in
   loader-without-runtime)
     cp "$loader" "$work/WebView2Loader.dll"
-    expected="cannot create the WebView2 environment"
+    expected="cannot create the WebView2 environment: 0x80070002 "
+    ;;
+  unanswering-runtime)
+    cp "$runtime" "$work/WebView2Loader.dll"
+    faults=never-answers
+    expected="cannot create the WebView2 environment: the runtime did not answer within 60 s"
+    ;;
+  developer-tools-stuck-on)
+    cp "$runtime" "$work/WebView2Loader.dll"
+    faults=dev-tools-stuck
+    expected="cannot switch the web view's developer tools off"
     ;;
   no-key) expected=$missing ;;
   empty-pv)
@@ -49,9 +63,11 @@ case $case in
     ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac
+export VELTRANO_FAKE_FAULTS="$faults"
 DISPLAY=$("$wine_run" "$prefix" --display)
 export DISPLAY
 
+started=$(date +%s)
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
 # Any dialog would keep the process alive until closed; a window of the client's process shown
@@ -83,5 +99,6 @@ if [ -n "$seen" ]; then
   printf '%s' "$seen" >&2
   fail=1
 fi
-[ "$fail" -eq 0 ] && echo "exit status 101; standard error: $(cat "$work/stderr")"
+[ "$fail" -eq 0 ] &&
+  echo "exit status 101 after $(($(date +%s) - started)) s; standard error: $(cat "$work/stderr")"
 exit "$fail"

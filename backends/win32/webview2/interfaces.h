@@ -120,7 +120,7 @@ struct ICoreWebView2Settings : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_IsStatusBarEnabled);
   VELTRANO_UNUSED_SLOT(put_IsStatusBarEnabled);
-  VELTRANO_UNUSED_SLOT(get_AreDevToolsEnabled);
+  virtual HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled(BOOL* enabled) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_AreDefaultContextMenusEnabled);
   VELTRANO_UNUSED_SLOT(put_AreDefaultContextMenusEnabled);

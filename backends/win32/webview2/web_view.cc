@@ -3,7 +3,9 @@
 #include <objbase.h>
 #include <shlwapi.h>
 
+#include <chrono>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "assets/asset_handler.h"
@@ -17,6 +19,8 @@ namespace veltrano::win32::webview2 {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+
+constexpr std::chrono::seconds kCreationDeadline{60};
 
 // A string that WebView2 allocated for the caller: converted, then freed. Called as
 // take_string(object->get_X(&text), text): `text` is a reference, so it is read after the call
@@ -43,17 +47,32 @@ struct Creation {
   ComPtr<ICoreWebView2Controller> controller;
 };
 
-Status wait_for(const Creation& creation) {
+// Pumps the thread's messages until the runtime has answered the creation, for at most
+// `deadline`: a runtime that never answers must not leave an invisible process behind.
+Status wait_for(const Creation& creation, std::chrono::milliseconds deadline) {
+  const auto give_up = std::chrono::steady_clock::now() + deadline;
   while (!creation.done) {
-    MSG message;
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == -1) return Error{"the message loop failed: " + describe_error(GetLastError())};
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
-      return Error{"the application ended while the web view was being created"};
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return Error{std::string("cannot ") + creation.step + ": the runtime did not answer within " +
+                   std::to_string(std::chrono::ceil<std::chrono::seconds>(deadline).count()) +
+                   " s"};
     }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    const DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()),
+                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_FAILED) {
+      return Error{"the message loop failed: " + describe_error(GetLastError())};
+    }
+    MSG message;
+    while (!creation.done && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
+        return Error{"the application ended while the web view was being created"};
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
   }
   return std::nullopt;
 }
@@ -124,7 +143,7 @@ std::variant<std::unique_ptr<WebView>, Error> WebView::create(HWND host,
   if (FAILED(started)) {
     return Error{"cannot start the WebView2 runtime: " + describe_hresult(started)};
   }
-  if (Status error = wait_for(*creation)) return *error;
+  if (Status error = wait_for(*creation, kCreationDeadline)) return *error;
   if (FAILED(creation->result)) {
     return Error{std::string("cannot ") + creation->step + ": " +
                  describe_hresult(creation->result)};
@@ -158,7 +177,15 @@ Status WebView::configure(const WindowSettings& settings, WebViewHandlers handle
   if (FAILED(web_view_->get_Settings(&options)) || !options) {
     return Error{"cannot read the web view's settings"};
   }
-  options->put_AreDevToolsEnabled(settings.developer_tools);
+  // With the developer tools anyone at the keyboard reads and changes the service's pages and
+  // storage: a runtime that does not take the setting is not used. The setting is read back.
+  BOOL developer_tools = !settings.developer_tools;
+  if (FAILED(options->put_AreDevToolsEnabled(settings.developer_tools)) ||
+      FAILED(options->get_AreDevToolsEnabled(&developer_tools)) ||
+      (developer_tools != FALSE) != settings.developer_tools) {
+    return Error{std::string("cannot switch the web view's developer tools ") +
+                 (settings.developer_tools ? "on" : "off")};
+  }
   options->put_IsZoomControlEnabled(settings.zoom_keys);
   options->put_AreDefaultScriptDialogsEnabled(TRUE);
   if (auto pinch = query<ICoreWebView2Settings5>(options.Get())) {
