@@ -11,6 +11,8 @@
 #          main window ends the client with status 0.
 #   menu:  About shows one notice (a second About meanwhile is dropped); Quit, while the notice
 #          is still open, ends the client with status 0.
+#   asset-failure: the runtime cannot make the recovery page's response; the request is still
+#          answered, with an error, and never left to the network.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -38,12 +40,14 @@ case $placement in
   *) echo "unknown placement $placement" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_WEBVIEW2_LOG="Z:$work/log"
+faults=""
 case $scenario in
   links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
+  asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
-export VELTRANO_FAKE_PAGE_ACTIONS="$actions"
+export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
 DISPLAY=$("$wine_run" "$prefix" --display)
 export DISPLAY
 
@@ -102,6 +106,7 @@ case $scenario in
     [ -n "$main" ] || fail "no main window titled Veltrano"
     close_window "$main"
     ;;
+  asset-failure) ;;  # ends by itself with Quit
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -135,12 +140,21 @@ $created
 ^filter http://veltrano\.localhost/\* 0\$
 ^navigate http://veltrano\.localhost/index\.html\$
 ^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
-^resource http://veltrano\.localhost/index\.html 200 Content-Type: text/html\|Content-Security-Policy: .*'nonce-[0-9]+'.* bytes=[1-9][0-9]*\$
 ^navigate https://$host/home\$
 ^starting https://$host/home allowed; title 正在连接… · Veltrano\$
 ^completed https://$host/home; title Veltrano\$
 ^close\$
 EXPECTED
+recovery_page="^resource http://veltrano\\.localhost/index\\.html 200 Content-Type: text/html\\|Content-Security-Policy: .*'nonce-[0-9]+'.* bytes=[1-9][0-9]*\$"
+case $scenario in
+  asset-failure)
+    expect_log <<EXPECTED
+^resource http://veltrano\.localhost/index\.html 500  bytes=0\$
+EXPECTED
+    ! grep -q '^resource .* none$' "$work/log" || fail "an asset request was left to the network"
+    ;;
+  *) echo "$recovery_page" | expect_log ;;
+esac
 case $scenario in
   links)
     expect_log <<EXPECTED

@@ -165,12 +165,14 @@ class Response final : public Object<ICoreWebView2WebResourceResponse> {
  public:
   Response(IStream* content, int status, std::wstring headers)
       : content_(content), status_(status), headers_(std::move(headers)) {
-    content_->AddRef();
+    if (content_) content_->AddRef();
   }
-  ~Response() override { content_->Release(); }
+  ~Response() override {
+    if (content_) content_->Release();
+  }
   std::string describe() const {
     STATSTG stat{};
-    content_->Stat(&stat, STATFLAG_NONAME);
+    if (content_) content_->Stat(&stat, STATFLAG_NONAME);
     std::string headers = utf8(headers_.c_str());
     for (char& c : headers) {
       if (c == '\r') c = '|';
@@ -457,7 +459,8 @@ class Environment final : public Object<ICoreWebView2Environment> {
   HRESULT STDMETHODCALLTYPE
   CreateWebResourceResponse(IStream* content, int status, LPCWSTR, LPCWSTR headers,
                             ICoreWebView2WebResourceResponse** response) override {
-    *response = new Response(content, status, headers);
+    if (status == 200 && fault(L"refuse-ok-responses")) return E_OUTOFMEMORY;
+    *response = new Response(content, status, headers ? headers : L"");
     return S_OK;
   }
 };

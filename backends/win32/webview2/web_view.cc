@@ -77,14 +77,16 @@ Status wait_for(const Creation& creation, std::chrono::milliseconds deadline) {
   return std::nullopt;
 }
 
-HRESULT serve_asset(ICoreWebView2Environment* environment,
-                    ICoreWebView2WebResourceRequestedEventArgs* args) {
+// The response for one request of the asset origin, or null when it cannot be built.
+ComPtr<ICoreWebView2WebResourceResponse> asset_response(
+    ICoreWebView2Environment* environment, ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(&request)) || !request) return S_OK;
+  if (FAILED(args->get_Request(&request)) || !request) return nullptr;
   LPWSTR uri = nullptr;
   const std::optional<std::string> url = take_string(request->get_Uri(&uri), uri);
-  const AssetResponse asset = serve_asset_request(url.value_or(""));
-  if (asset.body.size() > std::numeric_limits<UINT>::max()) return S_OK;
+  if (!url) return nullptr;
+  const AssetResponse asset = serve_asset_request(*url);
+  if (asset.body.size() > std::numeric_limits<UINT>::max()) return nullptr;
 
   std::wstring headers = L"Content-Type: " + to_utf16(asset.content_type);
   if (asset.content_security_policy) {
@@ -93,13 +95,38 @@ HRESULT serve_asset(ICoreWebView2Environment* environment,
   ComPtr<IStream> content;
   content.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(asset.body.data()),
                                    static_cast<UINT>(asset.body.size())));
-  if (!content) return S_OK;
+  if (!content) return nullptr;
   ComPtr<ICoreWebView2WebResourceResponse> response;
-  if (SUCCEEDED(environment->CreateWebResourceResponse(content.Get(), 200, L"OK", headers.c_str(),
-                                                       &response))) {
-    args->put_Response(response.Get());
+  if (FAILED(environment->CreateWebResourceResponse(content.Get(), 200, L"OK", headers.c_str(),
+                                                    &response))) {
+    return nullptr;
   }
-  return S_OK;
+  return response;
+}
+
+ComPtr<ICoreWebView2WebResourceResponse> error_response(ICoreWebView2Environment* environment) {
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  if (FAILED(environment->CreateWebResourceResponse(nullptr, 500, L"Internal Server Error", L"",
+                                                    &response))) {
+    return nullptr;
+  }
+  return response;
+}
+
+// Every request of the asset origin is answered here, on every failure with an error: one left
+// without a response would go out to the network, where the origin's host means whatever a
+// resolver makes of it. `fallback`, made at start-up, answers when not even an error response
+// can be made.
+HRESULT serve_asset(ICoreWebView2Environment* environment,
+                    ICoreWebView2WebResourceResponse* fallback,
+                    ICoreWebView2WebResourceRequestedEventArgs* args) {
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  try {
+    response = asset_response(environment, args);
+    if (!response) response = error_response(environment);
+  } catch (...) {  // out of memory while building it
+  }
+  return args->put_Response(response ? response.Get() : fallback);
 }
 
 }  // namespace
@@ -256,14 +283,18 @@ Status WebView::configure(const WindowSettings& settings, WebViewHandlers handle
                                                       COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   }
   if (SUCCEEDED(result)) {
-    result = web_view_->add_WebResourceRequested(
-        make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
-            [environment = environment_](ICoreWebView2*,
-                                         ICoreWebView2WebResourceRequestedEventArgs* args) {
-              return serve_asset(environment.Get(), args);
-            })
-            .Get(),
-        &token);
+    ComPtr<ICoreWebView2WebResourceResponse> fallback = error_response(environment_.Get());
+    result = fallback ? S_OK : E_FAIL;
+    if (SUCCEEDED(result)) {
+      result = web_view_->add_WebResourceRequested(
+          make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
+              [environment = environment_, fallback](
+                  ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                return serve_asset(environment.Get(), fallback.Get(), args);
+              })
+              .Get(),
+          &token);
+    }
   }
   if (FAILED(result)) {
     return Error{"cannot attach the web view's event handlers: " + describe_hresult(result)};
