@@ -165,7 +165,7 @@ bool Parser::step(int c) {
         return true;
       }
       writer_.write_scheme(slice(buffer_start_, p_));
-      type_ = url_internal::scheme_type(writer_.scheme());
+      type_ = writer_.scheme_type();
       if (type_ == SchemeType::File) {
         state_ = State::File;
       } else if (special() && base_ != nullptr && base_->scheme() == writer_.scheme()) {
@@ -191,7 +191,7 @@ bool Parser::step(int c) {
         return true;
       }
       writer_.copy_scheme(*base_);
-      type_ = url_internal::scheme_type(writer_.scheme());
+      type_ = writer_.scheme_type();
       state_ = type_ == SchemeType::File ? State::File : State::Relative;
       --p_;
       return true;
@@ -432,7 +432,7 @@ bool Parser::parse_port() {
     if (port > 65535) return false;
   }
   if (!ends_authority(at(end))) return false;
-  if (end > p_) writer_.write_port(port, type_);
+  if (end > p_) writer_.write_port(port);
   state_ = State::PathStart;
   p_ = end - 1;
   return true;

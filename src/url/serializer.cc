@@ -12,12 +12,14 @@ void UrlWriter::write_scheme(std::string_view scheme) {
     if (scheme[i] >= 'A' && scheme[i] <= 'Z') url_.href_[start + i] = to_ascii_lower(scheme[i]);
   }
   url_.scheme_end_ = size();
+  url_.scheme_type_ = url_internal::scheme_type(url_.scheme());
   url_.href_.push_back(':');
 }
 
 void UrlWriter::copy_scheme(const Url& base) {
   url_.href_.append(base.href_, 0, base.scheme_end_ + 1);
   url_.scheme_end_ = base.scheme_end_;
+  url_.scheme_type_ = base.scheme_type_;
 }
 
 void UrlWriter::copy_all_but_fragment(const Url& base) {
@@ -57,8 +59,8 @@ void UrlWriter::write_host(std::string_view serialized_host) {
   end_host();
 }
 
-void UrlWriter::write_port(std::uint32_t port, SchemeType type) {
-  const auto default_value = default_port(type);
+void UrlWriter::write_port(std::uint32_t port) {
+  const auto default_value = default_port(url_.scheme_type_);
   if (default_value && static_cast<std::uint32_t>(*default_value) == port) return;
   url_.port_ = static_cast<std::int32_t>(port);
   url_.href_.push_back(':');

@@ -16,9 +16,10 @@ class UrlWriter {
  public:
   std::string& buffer() { return url_.href_; }
   std::string_view scheme() const { return url_.scheme(); }
+  SchemeType scheme_type() const { return url_.scheme_type_; }
 
   void write_scheme(std::string_view scheme);  // appended lower-cased, with the ':'
-  void copy_scheme(const Url& base);
+  void copy_scheme(const Url& base);           // both also settle scheme_type()
   // The whole of `base` but its fragment (a reference "#..." against an opaque path).
   void copy_all_but_fragment(const Url& base);
 
@@ -29,7 +30,7 @@ class UrlWriter {
   void begin_host() { url_.host_start_ = size(); }
   void end_host() { url_.host_end_ = size(); }
   void write_host(std::string_view serialized_host);
-  void write_port(std::uint32_t port, SchemeType type);  // nothing for the default port
+  void write_port(std::uint32_t port);  // nothing for the scheme's default port
   // User name, password, host and port of `base`.
   void copy_authority(const Url& base);
 
