@@ -1,6 +1,7 @@
 // Parses arbitrary bytes as a URL (and, split at the first newline, as a base and a reference to
-// it) and checks what must hold for every result: the serialisation reads back as itself, and
-// the components put together again give the serialisation.
+// it) and checks what must hold for every result: the serialisation reads back as itself, the
+// components put together again give the serialisation, and the one-pass parse of plain http(s)
+// URLs gives, wherever it applies, exactly what the basic parser gives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <string_view>
 
 #include "navigation/classify_link.h"
+#include "url/parser.h"
+#include "url/plain_http.h"
 #include "url/url.h"
 
 namespace {
@@ -43,10 +46,26 @@ void check(const veltrano::Url& url) {
   static_cast<void>(veltrano::classify_link(url));
 }
 
+bool same_components(const veltrano::Url& a, const veltrano::Url& b) {
+  return a.href() == b.href() && a.scheme() == b.scheme() && a.username() == b.username() &&
+         a.password() == b.password() && a.host() == b.host() && a.port() == b.port() &&
+         a.port_or_default() == b.port_or_default() && a.path() == b.path() &&
+         a.query() == b.query() && a.fragment() == b.fragment() &&
+         a.has_opaque_path() == b.has_opaque_path();
+}
+
+void check_plain_http(std::string_view input) {
+  const auto plain = veltrano::url_internal::parse_plain_http(input);
+  if (!plain) return;
+  const auto basic = veltrano::url_internal::basic_url_parse(input, nullptr);
+  require(basic.has_value() && same_components(*plain, *basic));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
+  check_plain_http(input);
   if (const auto url = veltrano::parse_url(input)) check(*url);
   const std::size_t newline = input.find('\n');
   if (newline == std::string_view::npos) return 0;

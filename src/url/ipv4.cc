@@ -82,6 +82,23 @@ std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
   return static_cast<std::uint32_t>(address);
 }
 
+bool is_canonical_ipv4(std::string_view host) {
+  std::size_t parts = 0;
+  std::size_t p = 0;
+  for (;;) {
+    unsigned value = 0;
+    std::size_t digits = 0;
+    for (; p < host.size() && is_ascii_digit(host[p]) && digits < 4; ++p, ++digits) {
+      value = value * 10 + static_cast<unsigned>(host[p] - '0');
+    }
+    const bool number =
+        digits > 0 && digits < 4 && value <= 255 && (digits == 1 || host[p - digits] != '0');
+    if (!number || ++parts > 4) return false;
+    if (p == host.size()) return parts == 4;
+    if (host[p++] != '.') return false;
+  }
+}
+
 void append_ipv4(std::string& out, std::uint32_t address) {
   for (int shift = 24; shift >= 0; shift -= 8) {
     out += std::to_string((address >> shift) & 255);

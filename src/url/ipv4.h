@@ -14,6 +14,10 @@ bool ends_in_a_number(std::string_view domain);
 
 std::optional<std::uint32_t> parse_ipv4(std::string_view input);
 
+// Whether `host` is four decimal numbers of 0 to 255 without leading zeros, joined by dots: the
+// form in which append_ipv4 writes an address, so such a host serialises as itself.
+bool is_canonical_ipv4(std::string_view host);
+
 void append_ipv4(std::string& out, std::uint32_t address);
 
 }  // namespace veltrano::url_internal

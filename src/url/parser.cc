@@ -8,8 +8,10 @@
 
 #include "url/character_sets.h"
 #include "url/host.h"
+#include "url/parser.h"
 #include "url/path.h"
 #include "url/percent_encode.h"
+#include "url/plain_http.h"
 #include "url/scheme.h"
 #include "url/serializer.h"
 #include "url/url.h"
@@ -508,13 +510,7 @@ void Parser::parse_opaque_path() {
 
 }  // namespace
 
-std::optional<Url> parse_url(std::string_view input, const Url* base) {
-  // The offsets into the serialisation are 32-bit: percent-encoding at most triples the input,
-  // and a base adds its own length.
-  constexpr std::size_t kMaxInput = std::size_t{1} << 29;
-  if (input.size() > kMaxInput || (base != nullptr && base->href().size() > kMaxInput)) {
-    return std::nullopt;
-  }
+std::optional<Url> url_internal::basic_url_parse(std::string_view input, const Url* base) {
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
   std::string without_tabs_and_newlines;
@@ -525,6 +521,17 @@ std::optional<Url> parse_url(std::string_view input, const Url* base) {
     input = without_tabs_and_newlines;
   }
   return Parser(input, base).run();
+}
+
+std::optional<Url> parse_url(std::string_view input, const Url* base) {
+  // The offsets into the serialisation are 32-bit: percent-encoding at most triples the input,
+  // and a base adds its own length.
+  constexpr std::size_t kMaxInput = std::size_t{1} << 29;
+  if (input.size() > kMaxInput || (base != nullptr && base->href().size() > kMaxInput)) {
+    return std::nullopt;
+  }
+  if (auto url = url_internal::parse_plain_http(input)) return url;
+  return url_internal::basic_url_parse(input, base);
 }
 
 }  // namespace veltrano

@@ -30,6 +30,22 @@ void UrlWriter::copy_all_but_fragment(const Url& base) {
   }
 }
 
+void UrlWriter::write_whole_http(std::string_view text, SchemeType type, const HttpLayout& layout) {
+  const auto offset = [](std::size_t position) {
+    return position == std::string_view::npos ? Url::kAbsent : static_cast<std::uint32_t>(position);
+  };
+  url_.href_.assign(text);
+  url_.scheme_type_ = type;
+  url_.scheme_end_ = type == SchemeType::Https ? 5 : 4;
+  url_.has_host_ = true;
+  url_.username_start_ = url_.username_end_ = url_.host_start_ = url_.scheme_end_ + 3;
+  url_.host_end_ = offset(layout.host_end);
+  url_.path_start_ = offset(layout.path_start);
+  url_.query_start_ = offset(layout.query_start);
+  url_.fragment_start_ = offset(layout.fragment_start);
+  url_.port_ = layout.port;
+}
+
 void UrlWriter::write_null_host() {
   url_.has_host_ = false;
   url_.username_start_ = url_.username_end_ = url_.host_start_ = url_.host_end_ = size();

@@ -23,6 +23,17 @@ class UrlWriter {
   // The whole of `base` but its fragment (a reference "#..." against an opaque path).
   void copy_all_but_fragment(const Url& base);
 
+  // Where the parts of an http(s) URL without credentials begin, as positions in its text.
+  struct HttpLayout {
+    std::size_t host_end;
+    std::size_t path_start;
+    std::size_t query_start;     // npos without a query
+    std::size_t fragment_start;  // npos without a fragment
+    std::int32_t port;           // -1 without one
+  };
+  // A whole http(s) URL whose text is already its serialisation, copied in one go.
+  void write_whole_http(std::string_view text, SchemeType type, const HttpLayout& layout);
+
   void write_null_host();  // no authority: the path follows the scheme's ':'
   void begin_authority();  // "//"
   // `userinfo` is the raw text before the last '@'; its first ':' separates the password.

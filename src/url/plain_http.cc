@@ -1,0 +1,285 @@
+#include "url/plain_http.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "url/character_sets.h"
+#include "url/domain.h"
+#include "url/host.h"
+#include "url/ipv4.h"
+#include "url/percent_encode.h"
+#include "url/serializer.h"
+
+namespace veltrano::url_internal {
+namespace {
+
+// What a byte means to the pass, as bits, so that the scan of each part tests one mask.
+enum : std::uint16_t {
+  kHostByte = 1 << 0,        // kept as it is in a host: a-z 0-9 - . _
+  kUpperCase = 1 << 1,       // A-Z: lower-cased in a host
+  kPathEncode = 1 << 2,      // percent-encoded in a path
+  kQueryEncode = 1 << 3,     // percent-encoded in a special URL's query
+  kFragmentEncode = 1 << 4,  // percent-encoded in a fragment
+  kRemoved = 1 << 5,         // tab, newline, CR: the basic parser removes them first
+  kPathCare = 1 << 6,        // '.', '%', '\\': may make a dot segment or a separator
+  kQueryStart = 1 << 7,      // '?'
+  kFragmentStart = 1 << 8,   // '#'
+  kIpv6Byte = 1 << 9,        // inside brackets: hex digits, ':' and the '.' of an IPv4 tail
+};
+
+struct ByteClasses {
+  std::uint16_t bits[256] = {};
+  constexpr ByteClasses() {
+    for (unsigned c = 0; c < 256; ++c) {
+      const auto byte = static_cast<unsigned char>(c);
+      std::uint16_t b = 0;
+      if ((c >= 'a' && c <= 'z') || is_ascii_digit(static_cast<char>(c)) || c == '-' || c == '.' ||
+          c == '_') {
+        b |= kHostByte;
+      }
+      if (c >= 'A' && c <= 'Z') b |= kUpperCase;
+      if (kPathSet.contains(byte)) b |= kPathEncode;
+      if (kSpecialQuerySet.contains(byte)) b |= kQueryEncode;
+      if (kFragmentSet.contains(byte)) b |= kFragmentEncode;
+      if (c == '\t' || c == '\n' || c == '\r') b |= kRemoved;
+      if (c == '.' || c == '%' || c == '\\') b |= kPathCare;
+      if (c == '?') b |= kQueryStart;
+      if (c == '#') b |= kFragmentStart;
+      if (is_ascii_hex_digit(static_cast<char>(c)) || c == ':' || c == '.') b |= kIpv6Byte;
+      bits[c] = b;
+    }
+  }
+  std::uint16_t operator[](char c) const { return bits[static_cast<unsigned char>(c)]; }
+};
+
+constexpr ByteClasses kClasses;
+
+// The parts of the input, as positions in it, and what the serialisation changes in each.
+struct Scan {
+  SchemeType type = SchemeType::Http;
+  std::size_t host_start = 0;
+  std::size_t host_end = 0;
+  std::size_t path_start = 0;  // the '/' of the path, or where the query or fragment begins
+  std::size_t query_start = std::string_view::npos;     // the '?'
+  std::size_t fragment_start = std::string_view::npos;  // the '#'
+  std::int32_t port = -1;
+  bool bracketed_host = false;
+  bool rewrite_host = false;  // upper case
+  bool rewrite_port = false;  // empty, a leading zero, or the scheme's default
+  bool rewrite_path = false;  // a byte to percent-encode
+  bool rewrite_query = false;
+  bool rewrite_fragment = false;
+  bool has_path = false;  // without one, the serialisation's path is "/"
+  bool verbatim() const {
+    return has_path && !bracketed_host && !rewrite_host && !rewrite_port && !rewrite_path &&
+           !rewrite_query && !rewrite_fragment;
+  }
+};
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view input) : input_(input) {}
+
+  // False when the input is not plain.
+  bool run(Scan& scan) {
+    return scheme(scan) && host(scan) && port(scan) && path(scan) && query(scan) && fragment(scan);
+  }
+
+ private:
+  std::size_t size() const { return input_.size(); }
+  char at(std::size_t i) const { return i < size() ? input_[i] : '\0'; }
+  bool at_end(std::size_t i) const { return i >= size(); }
+  // The first position from `from` on whose byte has a bit of `mask`, or the end.
+  std::size_t skip(std::size_t from, std::uint16_t mask) const {
+    while (from < size() && (kClasses[input_[from]] & mask) == 0) ++from;
+    return from;
+  }
+
+  bool scheme(Scan& scan) {
+    if (input_.starts_with("https://")) {
+      scan.type = SchemeType::Https;
+      scan.host_start = 8;
+    } else if (input_.starts_with("http://")) {
+      scan.type = SchemeType::Http;
+      scan.host_start = 7;
+    } else {
+      return false;
+    }
+    // Leading spaces and controls cannot come before "http"; trailing ones are trimmed.
+    return static_cast<unsigned char>(input_.back()) > ' ';
+  }
+
+  bool host(Scan& scan) {
+    std::size_t p = scan.host_start;
+    if (at(p) == '[') {
+      do {
+        ++p;
+      } while (p < size() && (kClasses[input_[p]] & kIpv6Byte) != 0);
+      if (at(p) != ']') return false;
+      scan.bracketed_host = true;
+      scan.host_end = p + 1;
+      return true;
+    }
+    std::uint16_t seen = 0;
+    for (; p < size() && (kClasses[input_[p]] & (kHostByte | kUpperCase)) != 0; ++p) {
+      seen |= kClasses[input_[p]];
+    }
+    scan.host_end = p;
+    scan.rewrite_host = (seen & kUpperCase) != 0;
+    const std::string_view text = input_.substr(scan.host_start, p - scan.host_start);
+    if (text.empty()) return false;
+    // A name whose last label starts with a digit may be an IPv4 address in one of its many
+    // forms: only the form the serialisation gives back is plain.
+    std::string_view name = text;
+    if (name.back() == '.') name.remove_suffix(1);
+    const std::size_t last_dot = name.rfind('.');
+    const std::size_t last_label = last_dot == std::string_view::npos ? 0 : last_dot + 1;
+    if (last_label < name.size() && is_ascii_digit(name[last_label])) {
+      return !scan.rewrite_host && is_canonical_ipv4(text);
+    }
+    return true;
+  }
+
+  bool port(Scan& scan) {
+    std::size_t p = scan.host_end;
+    if (at(p) == ':') {
+      const std::size_t digits = ++p;
+      std::uint32_t value = 0;
+      for (; p < size() && is_ascii_digit(input_[p]); ++p) {
+        value = value * 10 + static_cast<std::uint32_t>(input_[p] - '0');
+        if (value > 65535) return false;
+      }
+      if (p > digits) scan.port = static_cast<std::int32_t>(value);
+      // The serialisation drops an empty or default port and leading zeros.
+      scan.rewrite_port = p == digits || (input_[digits] == '0' && p > digits + 1) ||
+                          static_cast<int>(value) == default_port(scan.type);
+    }
+    scan.path_start = p;
+    const char c = at(p);
+    return at_end(p) || c == '/' || c == '?' || c == '#';
+  }
+
+  bool path(Scan& scan) {
+    std::size_t p = scan.path_start;
+    scan.has_path = at(p) == '/';
+    if (scan.has_path) {
+      constexpr std::uint16_t kStops =
+          kPathEncode | kRemoved | kPathCare | kQueryStart | kFragmentStart;
+      for (;; ++p) {
+        p = skip(p, kStops);
+        if (at_end(p)) break;
+        const char c = input_[p];
+        const std::uint16_t bits = kClasses[c];
+        if ((bits & (kQueryStart | kFragmentStart)) != 0) break;
+        if ((bits & kRemoved) != 0 || c == '\\') return false;
+        if ((bits & kPathEncode) != 0) {
+          scan.rewrite_path = true;
+        } else if (c == '%') {
+          // "%2e" may spell a dot segment.
+          if (at(p + 1) == '2' && (at(p + 2) | 0x20) == 'e') return false;
+        } else if (input_[p - 1] == '/' &&
+                   (ends_segment(p + 1) || (at(p + 1) == '.' && ends_segment(p + 2)))) {
+          return false;  // "." or ".."
+        }
+      }
+    }
+    if (at(p) == '?') scan.query_start = p;
+    if (at(p) == '#') scan.fragment_start = p;
+    return true;
+  }
+
+  bool ends_segment(std::size_t p) const {
+    const char c = at(p);
+    return at_end(p) || c == '/' || c == '?' || c == '#';
+  }
+
+  bool query(Scan& scan) {
+    if (scan.query_start == std::string_view::npos) return true;
+    std::size_t p = scan.query_start + 1;
+    for (;; ++p) {
+      p = skip(p, kQueryEncode | kRemoved | kFragmentStart);
+      if (at_end(p)) return true;
+      const std::uint16_t bits = kClasses[input_[p]];
+      if ((bits & kFragmentStart) != 0) {
+        scan.fragment_start = p;
+        return true;
+      }
+      if ((bits & kRemoved) != 0) return false;
+      scan.rewrite_query = true;
+    }
+  }
+
+  bool fragment(Scan& scan) {
+    if (scan.fragment_start == std::string_view::npos) return true;
+    for (std::size_t p = scan.fragment_start + 1;; ++p) {
+      p = skip(p, kFragmentEncode | kRemoved);
+      if (at_end(p)) return true;
+      if ((kClasses[input_[p]] & kRemoved) != 0) return false;
+      scan.rewrite_fragment = true;
+    }
+  }
+
+  std::string_view input_;
+};
+
+}  // namespace
+
+std::optional<Url> parse_plain_http(std::string_view input) {
+  Scan scan;
+  if (!Scanner(input).run(scan)) return std::nullopt;
+  UrlWriter writer;
+  if (scan.verbatim()) {
+    writer.write_whole_http(input, scan.type,
+                            {.host_end = scan.host_end,
+                             .path_start = scan.path_start,
+                             .query_start = scan.query_start,
+                             .fragment_start = scan.fragment_start,
+                             .port = scan.port});
+    return writer.finish();
+  }
+  // Something to rewrite: the parts one by one, each copied or percent-encoded in one call.
+  const auto part = [&](std::size_t from, std::size_t to) {
+    return input.substr(from, std::min(to, input.size()) - from);
+  };
+  std::string& out = writer.buffer();
+  out.reserve(input.size() + 16);
+  writer.write_scheme(scan.type == SchemeType::Https ? "https" : "http");
+  writer.begin_authority();
+  writer.begin_host();
+  const std::string_view host = part(scan.host_start, scan.host_end);
+  if (!(scan.bracketed_host ? append_host(out, host, true) : append_domain_host(out, host))) {
+    return std::nullopt;
+  }
+  writer.end_host();
+  if (scan.port >= 0) writer.write_port(static_cast<std::uint32_t>(scan.port));
+  writer.begin_path();
+  const std::size_t path_end = std::min(scan.query_start, scan.fragment_start);
+  if (!scan.has_path) {
+    out.push_back('/');
+  } else if (scan.rewrite_path) {
+    append_percent_encoded(out, part(scan.path_start, path_end), kPathSet);
+  } else {
+    out += part(scan.path_start, path_end);
+  }
+  if (scan.query_start != std::string_view::npos) {
+    writer.begin_query();
+    const std::string_view query = part(scan.query_start + 1, scan.fragment_start);
+    if (scan.rewrite_query) {
+      append_percent_encoded(out, query, kSpecialQuerySet);
+    } else {
+      out += query;
+    }
+  }
+  if (scan.fragment_start != std::string_view::npos) {
+    writer.begin_fragment();
+    const std::string_view fragment = part(scan.fragment_start + 1, input.size());
+    if (scan.rewrite_fragment) {
+      append_percent_encoded(out, fragment, kFragmentSet);
+    } else {
+      out += fragment;
+    }
+  }
+  return writer.finish();
+}
+
+}  // namespace veltrano::url_internal
