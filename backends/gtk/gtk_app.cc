@@ -33,6 +33,20 @@ std::optional<std::filesystem::path> GtkApp::local_data_folder() const {
   return std::filesystem::path(folder);
 }
 
+std::optional<std::filesystem::path> GtkApp::download_folder() const {
+  const char* home = g_get_home_dir();
+  if (home == nullptr || *home == '\0') return std::nullopt;
+  // Unconfigured, or set to the home folder itself, which is how xdg-user-dirs marks a folder
+  // the user does not want: then its default name in the home folder.
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (folder == nullptr || *folder == '\0' ||
+      std::filesystem::path(folder).lexically_normal() ==
+          std::filesystem::path(home).lexically_normal()) {
+    return std::filesystem::path(home) / "Downloads";
+  }
+  return std::filesystem::path(folder);
+}
+
 std::variant<std::shared_ptr<Window>, Error> GtkApp::create_window(const WindowSettings& settings,
                                                                    WebViewHandlers handlers) {
   auto on_closed = [weak = weak_from_this(), label = settings.label] {

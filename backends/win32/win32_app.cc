@@ -33,14 +33,26 @@ void Win32App::set_menu_listener(std::function<void(std::string_view id)> listen
   listener_ = std::move(listener);
 }
 
-std::optional<std::filesystem::path> Win32App::local_data_folder() const {
+namespace {
+
+std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id) {
   PWSTR folder = nullptr;
   std::optional<std::filesystem::path> path;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder))) {
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &folder))) {
     path = std::filesystem::path(folder);
   }
   CoTaskMemFree(folder);
   return path;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> Win32App::local_data_folder() const {
+  return known_folder(FOLDERID_LocalAppData);
+}
+
+std::optional<std::filesystem::path> Win32App::download_folder() const {
+  return known_folder(FOLDERID_Downloads);
 }
 
 std::variant<std::shared_ptr<Window>, Error> Win32App::create_window(const WindowSettings& settings,

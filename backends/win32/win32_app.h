@@ -25,6 +25,7 @@ class Win32App final : public App {
   Status set_menu(const MenuBar& bar) override;
   void set_menu_listener(std::function<void(std::string_view id)> listener) override;
   std::optional<std::filesystem::path> local_data_folder() const override;
+  std::optional<std::filesystem::path> download_folder() const override;
   std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
                                                              WebViewHandlers handlers) override;
   std::shared_ptr<Window> find_window(std::string_view label) const override;

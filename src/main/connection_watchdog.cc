@@ -2,8 +2,7 @@
 
 #include <thread>
 
-#include "url/url.h"
-#include "veltrano/config/app_settings.h"
+#include "main/fall_back.h"
 
 namespace veltrano {
 
@@ -15,10 +14,7 @@ void ConnectionWatchdog::operator()() const {
   std::uint64_t expected = token;
   if (!load_generation->compare_exchange_strong(expected, token + 1)) return;
 
-  window->set_title(config::kProductTitle);
-  if (const auto recovery_page = parse_url(config::kRecoveryPage)) {
-    window->navigate(recovery_page->href());
-  }
+  show_recovery_page(*window);
 }
 
 }  // namespace veltrano

@@ -3,10 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "main/handle_download.h"
 #include "main/handle_menu_command.h"
+#include "main/handle_process_failure.h"
 #include "main/main_window.h"
 #include "main/shell_state.h"
 #include "main/track_page_load.h"
+#include "navigation/allow_login_prompt.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/handle_new_window.h"
 #include "url/url.h"
@@ -38,7 +41,8 @@ MenuBar application_menu() {
 }
 
 // The engine reports addresses as text; one that does not parse is let through (navigation),
-// denied (new window) or ignored (page load) without asking the core's handlers.
+// denied (new window), ignored (page load) or refused a login prompt without asking the core's
+// handlers.
 WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                   const ShellOptions& options) {
   return WebViewHandlers{
@@ -59,6 +63,25 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
             if (const std::optional<Url> url = parse_url(address)) {
               track_page_load(window, *url, event, *load_generation);
             }
+          },
+      .download =
+          [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate](
+              Window& window, const DownloadRequest& request) {
+            return handle_download(app, window, request, *load_generation, dialog_gate);
+          },
+      .download_finished =
+          [app, dialog_gate = state.dialog_gate](const std::filesystem::path& destination,
+                                                 bool succeeded) {
+            finish_download(app, destination, succeeded, dialog_gate);
+          },
+      .process_failed =
+          [load_generation = state.load_generation](Window& window, WebProcessFailure failure) {
+            handle_process_failure(window, failure, *load_generation);
+          },
+      .authentication =
+          [](std::string_view address, RequestFrame frame) {
+            const std::optional<Url> url = parse_url(address);
+            return url && allow_login_prompt(*url, frame);
           },
   };
 }

@@ -1,7 +1,7 @@
 #include "main/track_page_load.h"
 
+#include "main/fall_back.h"
 #include "navigation/classify_link.h"
-#include "veltrano/config/app_settings.h"
 
 namespace veltrano {
 
@@ -10,8 +10,7 @@ void track_page_load(Window& window, const Url& url, PageLoadEvent event,
   const LinkClass link_class = classify_link(url);
   // A failed load finishes too, so it silences the watchdogs just as a successful one does.
   if (event != PageLoadEvent::Finished || link_class != LinkClass::Internal) return;
-  load_generation.fetch_add(1);
-  window.set_title(config::kProductTitle);
+  end_connecting_state(window, load_generation);
 }
 
 }  // namespace veltrano

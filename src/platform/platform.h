@@ -82,6 +82,32 @@ class Window {
   virtual std::optional<std::string> current_url() const = 0;
 };
 
+// --- What an engine tells about downloads, its processes and login requests ------------------
+
+// Which document of the web view made a request, as far as the engine can tell.
+enum class RequestFrame { TopLevel, Subframe, Unknown };
+enum class UserGesture { Yes, No, Unknown };
+
+// A download the engine is about to start. Every text is as the engine reports it, and all of it
+// is outside input; an engine leaves unset what it cannot tell.
+struct DownloadRequest {
+  std::string_view url = {};            // what is downloaded
+  std::string_view initiator_url = {};  // the document that started it; empty when not known
+  RequestFrame frame = RequestFrame::Unknown;
+  UserGesture gesture = UserGesture::Unknown;
+  std::string_view suggested_name = {};  // the server's or the link's file name; may be empty
+  bool replaces_navigation = false;      // a top-level navigation turned into this download
+};
+
+// An engine process behind the web view that ended or stopped answering.
+enum class WebProcessFailure {
+  PageContentEnded,   // the page's content process ended: crash, kill, memory limit
+  EngineEnded,        // the whole engine ended (WebView2's browser process)
+  FrameContentEnded,  // only the process of a frame inside the page ended
+  Unresponsive,       // the page's content process hangs but lives
+  HelperEnded,        // a helper process (GPU, utility, ...) ended; the engine replaces it
+};
+
 // The web view's callbacks, raised on the event-loop thread with the address as the engine
 // reports it. The core parses it and applies the engine contract (an address that does not
 // parse is let through, denied, or ignored).
@@ -93,6 +119,17 @@ struct WebViewHandlers {
   // Started: the engine began receiving a new top-level document. Finished: a top-level
   // navigation completed, successfully or not. `url` is the web view's current address.
   std::function<void(Window& window, std::string_view url, PageLoadEvent event)> page_load;
+  // The engine is about to start a download. A path: save exactly there (a new, empty file that
+  // belongs to this download; the engine writes over it). nullopt: cancel, nothing is saved.
+  std::function<std::optional<std::filesystem::path>(Window& window,
+                                                     const DownloadRequest& request)>
+      download;
+  // A download that was given a destination has ended; false when it failed or was cancelled.
+  std::function<void(const std::filesystem::path& destination, bool succeeded)> download_finished;
+  std::function<void(Window& window, WebProcessFailure failure)> process_failed;
+  // A server asks for HTTP credentials for `url` (an origin is enough). True lets the engine show
+  // its own login prompt; false cancels the request without a prompt.
+  std::function<bool(std::string_view url, RequestFrame frame)> authentication;
 };
 
 struct WindowSettings {
@@ -119,6 +156,8 @@ class App {
   virtual void set_menu_listener(std::function<void(std::string_view id)> listener) = 0;
   // The user's local application data folder (LocalAppData; $XDG_DATA_HOME or ~/.local/share).
   virtual std::optional<std::filesystem::path> local_data_folder() const = 0;
+  // The user's download folder (Downloads; the XDG download directory), which may not exist yet.
+  virtual std::optional<std::filesystem::path> download_folder() const = 0;
   // Creates and shows the window with its web view; an error when either cannot be created.
   virtual std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
                                                                      WebViewHandlers handlers) = 0;

@@ -34,6 +34,12 @@ std::optional<std::filesystem::path> FakeApp::local_data_folder() const {
   return local_data_folder_;
 }
 
+std::optional<std::filesystem::path> FakeApp::download_folder() const {
+  std::lock_guard lock(mutex_);
+  record_.calls.emplace_back("download_folder");
+  return download_folder_;
+}
+
 std::variant<std::shared_ptr<Window>, Error> FakeApp::create_window(const WindowSettings& settings,
                                                                     WebViewHandlers handlers) {
   std::lock_guard lock(mutex_);
@@ -108,6 +114,11 @@ void FakeApp::fail_set_menu(std::string text) {
 void FakeApp::set_local_data_folder(std::optional<std::filesystem::path> folder) {
   std::lock_guard lock(mutex_);
   local_data_folder_ = std::move(folder);
+}
+
+void FakeApp::set_download_folder(std::optional<std::filesystem::path> folder) {
+  std::lock_guard lock(mutex_);
+  download_folder_ = std::move(folder);
 }
 
 void FakeApp::fail_create_window(std::string text) {

@@ -42,6 +42,7 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   Status set_menu(const MenuBar& bar) override;
   void set_menu_listener(std::function<void(std::string_view id)> listener) override;
   std::optional<std::filesystem::path> local_data_folder() const override;
+  std::optional<std::filesystem::path> download_folder() const override;
   std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
                                                              WebViewHandlers handlers) override;
   std::shared_ptr<Window> find_window(std::string_view label) const override;
@@ -53,6 +54,7 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   // --- Outcomes the test chooses -------------------------------------------------------------
   void fail_set_menu(std::string text);
   void set_local_data_folder(std::optional<std::filesystem::path> folder);
+  void set_download_folder(std::optional<std::filesystem::path> folder);
   void fail_create_window(std::string text);
   void fail_requests_of_new_windows();  // windows created from now on refuse every request
   void fail_opener();
@@ -93,6 +95,7 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   bool shutting_down_ = false;
   std::optional<std::string> set_menu_error_;
   std::optional<std::filesystem::path> local_data_folder_ = "/home/tester/.local/share";
+  std::optional<std::filesystem::path> download_folder_;
   std::optional<std::string> create_window_error_;
   bool new_windows_fail_requests_ = false;
   bool opener_fails_ = false;

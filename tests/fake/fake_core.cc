@@ -3,7 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "main/handle_download.h"
 #include "main/handle_menu_command.h"
+#include "main/handle_process_failure.h"
 #include "main/track_page_load.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/handle_new_window.h"
@@ -46,5 +48,17 @@ void FakeCore::page_load(std::string_view current, PageLoadEvent event) {
 }
 
 void FakeCore::menu(std::string_view id) { handle_menu_command(app, id, state.dialog_gate); }
+
+std::optional<std::filesystem::path> FakeCore::download(const DownloadRequest& request) {
+  return handle_download(app, *window, request, *state.load_generation, state.dialog_gate);
+}
+
+void FakeCore::download_finished(const std::filesystem::path& destination, bool succeeded) {
+  finish_download(app, destination, succeeded, state.dialog_gate);
+}
+
+void FakeCore::process_failed(WebProcessFailure failure) {
+  handle_process_failure(*window, failure, *state.load_generation);
+}
 
 }  // namespace veltrano::fake

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct FakeCore {
   NewWindowResponse open_new_window(std::string_view target);
   void page_load(std::string_view current, PageLoadEvent event);
   void menu(std::string_view id);
+  std::optional<std::filesystem::path> download(const DownloadRequest& request);
+  void download_finished(const std::filesystem::path& destination, bool succeeded);
+  void process_failed(WebProcessFailure failure);
   std::uint64_t generation() const { return state.load_generation->load(); }
   bool gate_held() const { return state.dialog_gate->load(); }
 

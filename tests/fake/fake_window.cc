@@ -69,6 +69,23 @@ void FakeWindow::report_page_load(std::string_view url, PageLoadEvent event) {
   handlers_.page_load(*this, url, event);
 }
 
+std::optional<std::filesystem::path> FakeWindow::request_download(const DownloadRequest& request) {
+  return handlers_.download(*this, request);
+}
+
+void FakeWindow::report_download_finished(const std::filesystem::path& destination,
+                                          bool succeeded) {
+  handlers_.download_finished(destination, succeeded);
+}
+
+void FakeWindow::report_process_failure(WebProcessFailure failure) {
+  handlers_.process_failed(*this, failure);
+}
+
+bool FakeWindow::request_authentication(std::string_view url, RequestFrame frame) {
+  return handlers_.authentication(url, frame);
+}
+
 void FakeWindow::close() { handlers_ = {}; }
 
 }  // namespace veltrano::fake

@@ -47,6 +47,10 @@ class FakeWindow : public Window {
   bool start_navigation(std::string_view url);
   NewWindowResponse request_new_window(std::string_view url);
   void report_page_load(std::string_view url, PageLoadEvent event);
+  std::optional<std::filesystem::path> request_download(const DownloadRequest& request);
+  void report_download_finished(const std::filesystem::path& destination, bool succeeded);
+  void report_process_failure(WebProcessFailure failure);
+  bool request_authentication(std::string_view url, RequestFrame frame);
   // Drops the handlers, ending the cycle window → handler → application.
   void close();
 

@@ -108,6 +108,33 @@ TEST(SetupShell, UnparsableAddressesFollowTheEngineContract) {
   EXPECT_EQ(shell.app->record().threads_started, 0);
 }
 
+// The handlers for downloads, ended processes and login requests reach the core's rules.
+TEST(SetupShell, DownloadProcessAndLoginHandlersAreAttached) {
+  FakeShell shell;
+  shell.window->set_current_url(fake::service_page("/files"));
+  shell.app->set_download_folder(std::nullopt);
+  EXPECT_FALSE(
+      shell.window->request_download({.frame = RequestFrame::TopLevel, .suggested_name = "a.txt"}));
+  shell.app->answer_dialog(fake::DialogAnswer::Ok);
+  shell.app->wait_for_threads();
+  ASSERT_EQ(shell.app->record().dialogs.size(), 1u);
+  EXPECT_EQ(shell.app->record().dialogs[0].message, "文件下载失败：a.txt");
+
+  shell.window->report_download_finished("/nowhere/b.txt", true);
+  shell.app->answer_dialog(fake::DialogAnswer::Ok);
+  shell.app->wait_for_threads();
+  ASSERT_EQ(shell.app->record().dialogs.size(), 2u);
+  EXPECT_EQ(shell.app->record().dialogs[1].message, "文件已保存到“下载”文件夹：b.txt");
+
+  shell.window->report_process_failure(WebProcessFailure::PageContentEnded);
+  EXPECT_EQ(shell.window->record().navigations.back(), fake::recovery_page());
+
+  EXPECT_TRUE(shell.window->request_authentication(fake::service_page("/"), RequestFrame::Unknown));
+  EXPECT_FALSE(
+      shell.window->request_authentication("https://other.example", RequestFrame::Unknown));
+  EXPECT_FALSE(shell.window->request_authentication("https://[::1", RequestFrame::TopLevel));
+}
+
 struct FailureCase {
   std::string name;
   std::function<void(FakeApp&)> arrange;

@@ -1,0 +1,35 @@
+// Downloads: which ones the client lets happen, where they go, and what the user is told.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "main/shell_state.h"
+#include "platform/platform.h"
+#include "url/url.h"
+
+namespace veltrano {
+
+inline constexpr std::string_view kDownloadDoneText = "文件已保存到“下载”文件夹：";
+inline constexpr std::string_view kDownloadFailedText = "文件下载失败：";
+
+// Whether a download may start while the main window shows `page`: a service page must show,
+// and the download must come from the page itself, from a document of the service, or from a
+// click of the user's. Where the engine can tell nothing at all, the page is trusted.
+bool download_allowed(const DownloadRequest& request, const std::optional<Url>& page);
+
+// Runs on the event-loop thread when the engine is about to start a download in `window`. The
+// answer is the file to save to, already created, or nullopt to cancel; a download that cannot
+// be saved is announced as failed. Never waits for the user.
+std::optional<std::filesystem::path> handle_download(
+    const AppHandle& app, Window& window, const DownloadRequest& request,
+    LoadGeneration& load_generation, const std::shared_ptr<DialogGate>& dialog_gate);
+
+// A download that handle_download placed has ended: the user is told, and a failed one leaves
+// no partial file behind.
+void finish_download(const AppHandle& app, const std::filesystem::path& destination, bool succeeded,
+                     const std::shared_ptr<DialogGate>& dialog_gate);
+
+}  // namespace veltrano
