@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "main_loop_dispatch.h"
+#include "platform/dialog_answer.h"
 
 namespace veltrano::gtk {
 
@@ -14,19 +15,7 @@ namespace {
 // Shared by the queued task and the dialog's response handler; whatever ends the dialog (a button,
 // Escape, the close button, the application quitting), the waiting worker gets exactly one
 // answer.
-struct PendingAnswer {
-  std::promise<bool> answer;
-  bool answered = false;
-
-  void give(bool ok) {
-    if (answered) return;
-    answered = true;
-    answer.set_value(ok);
-  }
-  ~PendingAnswer() { give(false); }
-};
-
-using SharedAnswer = std::shared_ptr<PendingAnswer>;
+using SharedAnswer = std::shared_ptr<DialogAnswer>;
 
 void on_response(GtkDialog* dialog, int response, gpointer data) {
   (*static_cast<SharedAnswer*>(data))->give(response == GTK_RESPONSE_OK);
@@ -56,8 +45,8 @@ void present(const MessageDialog& request, const SharedAnswer& pending) {
 
 bool show_message_dialog_and_wait(const MessageDialog& dialog) {
   if (on_main_loop_thread()) return false;
-  auto pending = std::make_shared<PendingAnswer>();
-  std::future<bool> answer = pending->answer.get_future();
+  auto pending = std::make_shared<DialogAnswer>();
+  std::future<bool> answer = pending->future();
   run_on_main_loop([dialog, pending = std::move(pending)] { present(dialog, pending); });
   return answer.get();
 }

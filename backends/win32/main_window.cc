@@ -122,7 +122,11 @@ LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wpara
     const std::shared_ptr<MainWindow> last_message = std::move(self->self_);
     return DefWindowProcW(window, message, wparam, lparam);
   }
-  return self->handle_message(message, wparam, lparam);
+  try {
+    return self->handle_message(message, wparam, lparam);
+  } catch (...) {  // never into the system's dispatcher
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
 }
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -23,13 +23,17 @@ UiThread::UiThread() : thread_id_(GetCurrentThreadId()) {
 
 UiThread::~UiThread() {
   // A worker may hold the last reference; the window thread's windows go with that thread.
-  if (!window_ || !is_current()) return;
-  // Tasks still queued are released without running.
+  if (is_current()) close();
+}
+
+void UiThread::close() {
+  const HWND window = window_.exchange(nullptr);
+  if (!window) return;
   MSG message;
-  while (PeekMessageW(&message, window_, kRunTask, kRunTask, PM_REMOVE)) {
+  while (PeekMessageW(&message, window, kRunTask, kRunTask, PM_REMOVE)) {
     delete reinterpret_cast<std::function<void()>*>(message.lParam);
   }
-  DestroyWindow(window_);
+  DestroyWindow(window);
 }
 
 bool UiThread::run(std::function<void()> task) const {
@@ -38,7 +42,8 @@ bool UiThread::run(std::function<void()> task) const {
     return true;
   }
   auto owned = std::make_unique<std::function<void()>>(std::move(task));
-  if (!window_ || !PostMessageW(window_, kRunTask, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+  const HWND window = window_;
+  if (!window || !PostMessageW(window, kRunTask, 0, reinterpret_cast<LPARAM>(owned.get()))) {
     return false;
   }
   owned.release();  // the message owns it now
@@ -48,7 +53,10 @@ bool UiThread::run(std::function<void()> task) const {
 LRESULT CALLBACK UiThread::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kRunTask) {
     std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lparam));
-    (*task)();
+    try {
+      (*task)();
+    } catch (...) {  // never into the system's dispatcher; the task counts as dropped
+    }
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);

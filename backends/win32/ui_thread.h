@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 
 namespace veltrano::win32 {
@@ -25,11 +26,15 @@ class UiThread {
   // it could not be queued (the loop has ended); the task is then dropped without running.
   bool run(std::function<void()> task) const;
 
+  // Window thread only, once its loop has ended: the tasks still queued are dropped without
+  // running, and later ones are refused, so that nothing waits for a loop that no longer runs.
+  void close();
+
  private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   DWORD thread_id_;
-  HWND window_ = nullptr;
+  std::atomic<HWND> window_ = nullptr;
 };
 
 }  // namespace veltrano::win32

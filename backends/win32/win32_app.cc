@@ -3,12 +3,12 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <future>
 #include <utility>
 
 #include "opener.h"
 #include "platform/detached_thread.h"
+#include "platform/dialog_answer.h"
 #include "system_error.h"
 #include "task_dialog.h"
 
@@ -98,14 +98,11 @@ void Win32App::window_destroyed(MainWindow& window) {
 
 bool Win32App::show_message_dialog(const MessageDialog& dialog) {
   if (ui_->is_current()) return show_task_dialog(dialog);
-  auto answer = std::make_shared<std::promise<bool>>();
-  std::future<bool> future = answer->get_future();
-  if (!ui_->run([dialog, answer] { answer->set_value(show_task_dialog(dialog)); })) return false;
-  try {
-    return future.get();
-  } catch (const std::future_error&) {  // the loop ended and dropped the request
-    return false;
-  }
+  auto answer = std::make_shared<DialogAnswer>();
+  std::future<bool> future = answer->future();
+  // A request that is not queued, or dropped unrun when the loop ends, answers false.
+  ui_->run([dialog, answer = std::move(answer)] { answer->give(show_task_dialog(dialog)); });
+  return future.get();
 }
 
 bool Win32App::open_with_default_handler(std::string_view url) {
@@ -113,7 +110,10 @@ bool Win32App::open_with_default_handler(std::string_view url) {
 }
 
 void Win32App::request_exit(int code) {
-  if (!ui_->run([code] { PostQuitMessage(code); })) std::exit(code);
+  // The loop ends on its own thread. A request that cannot be queued comes when the loop has
+  // already ended and the process is ending; exiting from here would tear the process down
+  // under the loop thread's feet.
+  ui_->run([code] { PostQuitMessage(code); });
 }
 
 bool Win32App::start_thread(std::function<void()> body) {

@@ -2,7 +2,6 @@
 
 #include <objbase.h>
 
-#include "dpi.h"
 #include "system_error.h"
 
 namespace veltrano::win32 {
@@ -17,9 +16,12 @@ thread_local Win32App* modal_loop_app = nullptr;
 // accelerators. The dialogs are not modal to the main window, which keeps taking input, its
 // keys included, while one is open.
 LRESULT CALLBACK translate_in_modal_loops(int code, WPARAM wparam, LPARAM lparam) {
-  if (code >= 0 && modal_loop_app &&
-      modal_loop_app->translate_accelerator(*reinterpret_cast<MSG*>(lparam))) {
-    return TRUE;
+  try {
+    if (code >= 0 && modal_loop_app &&
+        modal_loop_app->translate_accelerator(*reinterpret_cast<MSG*>(lparam))) {
+      return TRUE;
+    }
+  } catch (...) {  // never into the modal loop; the message goes on untranslated
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
@@ -37,7 +39,6 @@ Status Win32Framework::build() {
   if (const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(com)) {
     return Error{"cannot initialise COM: " + describe_hresult(com)};
   }
-  enable_dpi_awareness();
   ui_ = std::make_shared<UiThread>();
   if (!ui_->valid()) {
     return Error{"cannot create the window thread's dispatcher: " + describe_error(GetLastError())};
@@ -64,6 +65,7 @@ int Win32Framework::run(std::function<void(const AppHandle&)> setup) {
     }
   }
   app_->close_windows();
+  ui_->close();
   return got == -1 ? 1 : static_cast<int>(message.wParam);
 }
 

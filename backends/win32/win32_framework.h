@@ -1,5 +1,6 @@
-// The Framework of the Win32 backend: COM and display scaling for the process, the window
-// thread's dispatcher, and the message loop that the setup hook starts.
+// The Framework of the Win32 backend: COM for the window thread (display scaling is set by the
+// entry point, before anything else), the window thread's dispatcher, and the message loop that
+// the setup hook starts.
 #pragma once
 
 #include <memory>

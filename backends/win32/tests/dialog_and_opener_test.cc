@@ -10,11 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "main/show_notice.h"
 #include "utf.h"
+#include "win32_app.h"
 #include "win32_framework.h"
 
 namespace veltrano::win32 {
@@ -105,6 +109,50 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+bool wait_until(const std::function<bool()>& condition) {
+  for (auto waited = 0ms; waited < 10s; waited += 20ms) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+// The loop has ended (its thread pumps no more) while a worker waits for a dialog: the queued
+// request is dropped and answers false, a later one is refused with false, and the notice that
+// asked frees the gate for the dialogs that come after.
+TEST(Win32App, DialogRequestsDroppedWhenTheLoopEndsAnswerFalse) {
+  auto ui = std::make_shared<UiThread>();
+  ASSERT_TRUE(ui->valid());
+  const AppHandle app = std::make_shared<Win32App>(ui);
+  std::future<bool> answer = std::async(std::launch::async, [&] {
+    return app->show_message_dialog(MessageDialog{.title = "Veltrano", .message = "dropped"});
+  });
+  MSG queued;
+  ASSERT_TRUE(wait_until([&] { return PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE) != 0; }));
+  ui->close();  // as the framework does once its loop has ended
+  ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+  EXPECT_FALSE(answer.get());
+
+  const auto gate = std::make_shared<DialogGate>(false);
+  show_notice(app, "refused", gate);
+  EXPECT_TRUE(wait_until([&] { return !gate->load(); }));
+}
+
+// Exiting from a worker after the loop has ended must not end the process under the loop
+// thread: the request has nowhere to go and is dropped.
+TEST(Win32App, ExitRequestedAfterTheLoopEndedLeavesTheProcessRunning) {
+  Win32Framework framework;
+  ASSERT_FALSE(framework.build());
+  AppHandle kept;
+  EXPECT_EQ(framework.run([&](const AppHandle& app) {
+    kept = app;
+    app->request_exit(0);
+  }),
+            0);
+  std::thread([&] { kept->request_exit(3); }).join();
+  SUCCEED() << "the process is still running";
+}
 
 // A URL scheme registered for the current user whose handler is opener_recorder.exe, which
 // writes the URL it was given to a file.

@@ -20,7 +20,14 @@ class Callback final : public ComObject<Interface> {
  public:
   explicit Callback(std::function<HRESULT(Args...)> body) : body_(std::move(body)) {}
 
-  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
+  // No exception crosses into the runtime, which would not know what to do with it.
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+    try {
+      return body_(args...);
+    } catch (...) {
+      return E_UNEXPECTED;
+    }
+  }
 
  private:
   std::function<HRESULT(Args...)> body_;
