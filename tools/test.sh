@@ -16,7 +16,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libbrotli-dev brotli libicu-dev zlib1g-dev
   libgtk-4-dev libwebkitgtk-6.0-dev
   xvfb xdotool x11-utils imagemagick librsvg2-bin openssl iproute2 util-linux python3 libx11-dev
-  g++-mingw-w64-x86-64 wine wine64 python3-pefile valgrind
+  g++-mingw-w64-x86-64 wine wine64 python3-pefile
+  dpkg-dev lintian desktop-file-utils appstream nsis valgrind
 )
 "$root/tools/install_packages.sh" "${packages[@]}"
 
