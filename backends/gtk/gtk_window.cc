@@ -183,13 +183,12 @@ void GtkWebWindow::on_resource_load_started(WebKitWebView* view, WebKitWebResour
 
 void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
-  if (std::exchange(self->ending_refused_load_, false) && event == WEBKIT_LOAD_FINISHED) return;
   if (event == WEBKIT_LOAD_REDIRECTED) {
     self->report_top_level_load(TopLevelLoadReport::Redirected, webkit_web_view_get_uri(view));
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     self->report_load(PageLoadEvent::Started);
   } else if (event == WEBKIT_LOAD_FINISHED) {
-    self->report_load(PageLoadEvent::Finished);  // also after a failed load
+    self->report_load(PageLoadEvent::Finished);  // also after a failed or refused load
   }
 }
 
@@ -201,9 +200,9 @@ gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri
     return FALSE;  // the engine's own handling: its error page for a load that failed
   }
   // The guard refuses it and hands it off; the view stays on its page, without the engine's
-  // error page. The engine reports the end of this load right after this signal.
+  // error page. The end of the load follows as for any failed load: the navigation is over,
+  // which matters when a service page redirected off the service.
   self->ask_navigation(uri);
-  self->ending_refused_load_ = true;
   return TRUE;
 }
 

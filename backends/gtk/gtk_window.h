@@ -64,9 +64,6 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebViewHandlers handlers_;
-  // Set while the engine reports the end of a load it refused by policy: the failure comes
-  // first and the end follows at once, and that end is no page finishing.
-  bool ending_refused_load_ = false;
   std::function<void()> on_closed_;
 };
 

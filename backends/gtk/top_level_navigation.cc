@@ -19,11 +19,18 @@ namespace {
 
 constexpr const char* kFilterId = "top-level-documents";
 
+struct FilterUnref {
+  void operator()(WebKitUserContentFilter* filter) const {
+    webkit_user_content_filter_unref(filter);
+  }
+};
+using FilterPtr = std::unique_ptr<WebKitUserContentFilter, FilterUnref>;  // a boxed type
+
 }  // namespace
 
 struct TopLevelDocumentFilter::Compilation {
   GObjectPtr<WebKitUserContentFilterStore> store;
-  std::optional<std::variant<GObjectPtr<WebKitUserContentFilter>, Error>> result;
+  std::optional<std::variant<FilterPtr, Error>> result;
 };
 
 TopLevelDocumentFilter::TopLevelDocumentFilter(const std::filesystem::path& folder)
@@ -45,7 +52,7 @@ TopLevelDocumentFilter::TopLevelDocumentFilter(const std::filesystem::path& fold
         WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
             WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
         if (filter != nullptr) {
-          (*compilation)->result = GObjectPtr<WebKitUserContentFilter>(filter);
+          (*compilation)->result = FilterPtr(filter);
         } else {
           (*compilation)->result =
               Error{std::string("the top-level document filter does not compile: ") +
@@ -60,9 +67,8 @@ TopLevelDocumentFilter::TopLevelDocumentFilter(const std::filesystem::path& fold
 Status TopLevelDocumentFilter::install(WebKitWebView* view) {
   while (!compilation_->result) g_main_context_iteration(nullptr, TRUE);
   if (const Error* error = std::get_if<Error>(&*compilation_->result)) return *error;
-  webkit_user_content_manager_add_filter(
-      webkit_web_view_get_user_content_manager(view),
-      std::get<GObjectPtr<WebKitUserContentFilter>>(*compilation_->result).get());
+  webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view),
+                                         std::get<FilterPtr>(*compilation_->result).get());
   return std::nullopt;
 }
 
