@@ -63,6 +63,9 @@ for expected in "DisplayName=$product" "DisplayVersion=$version" "Publisher=$pub
   name=${expected%%=*}
   [ "$(value "$name")" = "${expected#*=}" ] || problem "$name is \"$(value "$name")\", expected \"${expected#*=}\""
 done
+case $(value EstimatedSize) in
+  0x0 | "") problem "no EstimatedSize" ;;
+esac
 for name in UninstallString DisplayIcon InstallLocation; do
   value "$name" | grep -qi "Programs\\\\$product" || problem "$name is \"$(value "$name")\""
 done
