@@ -13,6 +13,19 @@ class ByteSet {
   constexpr bool contains(unsigned char byte) const { return members_[byte]; }
   constexpr bool contains(char byte) const { return contains(static_cast<unsigned char>(byte)); }
 
+  // The position of the first member byte of `text` from `from` on, or text.size(). Four bytes
+  // are tested per step, their lookups joined with one branch.
+  constexpr std::size_t find_in(std::string_view text, std::size_t from = 0) const {
+    const auto member = [&](std::size_t i) {
+      return members_[static_cast<unsigned char>(text[i])];
+    };
+    for (; from + 4 <= text.size(); from += 4) {
+      if (member(from) | member(from + 1) | member(from + 2) | member(from + 3)) break;
+    }
+    while (from < text.size() && !member(from)) ++from;
+    return from;
+  }
+
   constexpr ByteSet with(std::string_view bytes) const {
     ByteSet result = *this;
     for (char byte : bytes) result.add(static_cast<unsigned char>(byte));

@@ -9,10 +9,7 @@ namespace veltrano::url_internal {
 namespace {
 
 bool contains_any(std::string_view input, const ByteSet& set) {
-  for (char c : input) {
-    if (set.contains(c)) return true;
-  }
-  return false;
+  return set.find_in(input) < input.size();
 }
 
 }  // namespace

@@ -112,8 +112,7 @@ class Parser {
   bool base_is_file() const { return base_ != nullptr && base_->scheme() == "file"; }
   // The first position from `from` on that holds a byte of `stops`, or the end.
   std::ptrdiff_t find_end(std::ptrdiff_t from, const url_internal::ByteSet& stops) const {
-    while (from < size() && !stops.contains(input_[static_cast<std::size_t>(from)])) ++from;
-    return from;
+    return static_cast<std::ptrdiff_t>(stops.find_in(input_, static_cast<std::size_t>(from)));
   }
   // What ends the authority, and with it a host, a port or a path segment.
   const url_internal::ByteSet& authority_ends() const {
@@ -126,6 +125,7 @@ class Parser {
   bool parse_port();
   bool parse_file_host();
   void parse_path();
+  void begin_query_or_fragment(int c);  // when `c`, which ends a path, starts either
   void parse_opaque_path();
 
   std::string_view input_;
@@ -166,7 +166,7 @@ bool Parser::step(int c) {
         p_ = -1;  // start over from the first code point
         return true;
       }
-      writer_.write_scheme(slice(buffer_start_, p_));
+      writer_.write_scheme(slice(buffer_start_, p_ + 1));
       type_ = writer_.scheme_type();
       if (type_ == SchemeType::File) {
         state_ = State::File;
@@ -464,6 +464,19 @@ bool Parser::parse_file_host() {
 }
 
 void Parser::parse_path() {
+  // Most paths are written as they stand, all segments in one call; a file URL's first segment
+  // may be a drive letter, so it takes the steps below.
+  bool encode = false;
+  const std::size_t plain_end =
+      type_ == SchemeType::File
+          ? std::string_view::npos
+          : url_internal::plain_path_end(input_, static_cast<std::size_t>(p_), special(), encode);
+  if (plain_end != std::string_view::npos) {
+    writer_.append_path(slice(p_, static_cast<std::ptrdiff_t>(plain_end)), encode);
+    p_ = static_cast<std::ptrdiff_t>(plain_end);
+    begin_query_or_fragment(at(p_));
+    return;
+  }
   const std::ptrdiff_t end = find_end(p_, authority_ends());
   const std::string_view segment = slice(p_, end);
   p_ = end;
@@ -480,6 +493,10 @@ void Parser::parse_path() {
   } else {
     writer_.append_segment(segment);
   }
+  begin_query_or_fragment(c);
+}
+
+void Parser::begin_query_or_fragment(int c) {
   if (c == '?') {
     writer_.begin_query();
     state_ = State::Query;
@@ -499,13 +516,7 @@ void Parser::parse_opaque_path() {
   url_internal::append_percent_encoded(writer_.buffer(), text, url_internal::kC0ControlSet);
   if (escape_last_space) writer_.buffer() += "%20";
   p_ = end;
-  if (at(end) == '?') {
-    writer_.begin_query();
-    state_ = State::Query;
-  } else if (at(end) == '#') {
-    writer_.begin_fragment();
-    state_ = State::Fragment;
-  }
+  begin_query_or_fragment(at(end));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the first segment even against "..".
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "url/character_sets.h"
@@ -33,5 +34,12 @@ inline bool starts_with_windows_drive_letter(std::string_view s) {
   if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
   return s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#';
 }
+
+// Where the path text from `from` on ends (at the first '?' or '#', or the end of `input`) when
+// its segments can be written as they stand, percent-encoded where kPathSet says, in one call:
+// no segment is a dot segment (any "%2e" counts as one) and, in a special URL, no backslash
+// separates segments. npos when the path needs the segment-by-segment steps. `encode` is set
+// when a byte of kPathSet occurs.
+std::size_t plain_path_end(std::string_view input, std::size_t from, bool special, bool& encode);
 
 }  // namespace veltrano::url_internal

@@ -5,9 +5,8 @@ namespace veltrano::url_internal {
 void append_percent_encoded(std::string& out, std::string_view input, const ByteSet& set) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::size_t run_start = 0;
-  for (std::size_t i = 0; i < input.size(); ++i) {
+  for (std::size_t i = set.find_in(input); i < input.size(); i = set.find_in(input, i + 1)) {
     const auto byte = static_cast<unsigned char>(input[i]);
-    if (!set.contains(byte)) continue;
     out.append(input.data() + run_start, i - run_start);
     const char escaped[3] = {'%', kHex[byte >> 4], kHex[byte & 15]};
     out.append(escaped, 3);

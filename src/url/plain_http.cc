@@ -7,6 +7,7 @@
 #include "url/domain.h"
 #include "url/host.h"
 #include "url/ipv4.h"
+#include "url/path.h"
 #include "url/percent_encode.h"
 #include "url/serializer.h"
 
@@ -14,42 +15,36 @@ namespace veltrano::url_internal {
 namespace {
 
 // What a byte means to the pass, as bits, so that the scan of each part tests one mask.
-enum : std::uint16_t {
+enum : std::uint8_t {
   kHostByte = 1 << 0,        // kept as it is in a host: a-z 0-9 - . _
   kUpperCase = 1 << 1,       // A-Z: lower-cased in a host
-  kPathEncode = 1 << 2,      // percent-encoded in a path
-  kQueryEncode = 1 << 3,     // percent-encoded in a special URL's query
-  kFragmentEncode = 1 << 4,  // percent-encoded in a fragment
-  kRemoved = 1 << 5,         // tab, newline, CR: the basic parser removes them first
-  kPathCare = 1 << 6,        // '.', '%', '\\': may make a dot segment or a separator
-  kQueryStart = 1 << 7,      // '?'
-  kFragmentStart = 1 << 8,   // '#'
-  kIpv6Byte = 1 << 9,        // inside brackets: hex digits, ':' and the '.' of an IPv4 tail
+  kQueryEncode = 1 << 2,     // percent-encoded in a special URL's query
+  kFragmentEncode = 1 << 3,  // percent-encoded in a fragment
+  kRemoved = 1 << 4,         // tab, newline, CR: the basic parser removes them first
+  kFragmentStart = 1 << 6,   // '#'
+  kIpv6Byte = 1 << 7,        // inside brackets: hex digits, ':' and the '.' of an IPv4 tail
 };
 
 struct ByteClasses {
-  std::uint16_t bits[256] = {};
+  std::uint8_t bits[256] = {};
   constexpr ByteClasses() {
     for (unsigned c = 0; c < 256; ++c) {
       const auto byte = static_cast<unsigned char>(c);
-      std::uint16_t b = 0;
+      std::uint8_t b = 0;
       if ((c >= 'a' && c <= 'z') || is_ascii_digit(static_cast<char>(c)) || c == '-' || c == '.' ||
           c == '_') {
         b |= kHostByte;
       }
       if (c >= 'A' && c <= 'Z') b |= kUpperCase;
-      if (kPathSet.contains(byte)) b |= kPathEncode;
       if (kSpecialQuerySet.contains(byte)) b |= kQueryEncode;
       if (kFragmentSet.contains(byte)) b |= kFragmentEncode;
       if (c == '\t' || c == '\n' || c == '\r') b |= kRemoved;
-      if (c == '.' || c == '%' || c == '\\') b |= kPathCare;
-      if (c == '?') b |= kQueryStart;
       if (c == '#') b |= kFragmentStart;
       if (is_ascii_hex_digit(static_cast<char>(c)) || c == ':' || c == '.') b |= kIpv6Byte;
       bits[c] = b;
     }
   }
-  std::uint16_t operator[](char c) const { return bits[static_cast<unsigned char>(c)]; }
+  std::uint8_t operator[](char c) const { return bits[static_cast<unsigned char>(c)]; }
 };
 
 constexpr ByteClasses kClasses;
@@ -90,7 +85,7 @@ class Scanner {
   char at(std::size_t i) const { return i < size() ? input_[i] : '\0'; }
   bool at_end(std::size_t i) const { return i >= size(); }
   // The first position from `from` on whose byte has a bit of `mask`, or the end.
-  std::size_t skip(std::size_t from, std::uint16_t mask) const {
+  std::size_t skip(std::size_t from, std::uint8_t mask) const {
     while (from < size() && (kClasses[input_[from]] & mask) == 0) ++from;
     return from;
   }
@@ -120,7 +115,7 @@ class Scanner {
       scan.host_end = p + 1;
       return true;
     }
-    std::uint16_t seen = 0;
+    std::uint8_t seen = 0;
     for (; p < size() && (kClasses[input_[p]] & (kHostByte | kUpperCase)) != 0; ++p) {
       seen |= kClasses[input_[p]];
     }
@@ -163,34 +158,18 @@ class Scanner {
     std::size_t p = scan.path_start;
     scan.has_path = at(p) == '/';
     if (scan.has_path) {
-      constexpr std::uint16_t kStops =
-          kPathEncode | kRemoved | kPathCare | kQueryStart | kFragmentStart;
-      for (;; ++p) {
-        p = skip(p, kStops);
-        if (at_end(p)) break;
-        const char c = input_[p];
-        const std::uint16_t bits = kClasses[c];
-        if ((bits & (kQueryStart | kFragmentStart)) != 0) break;
-        if ((bits & kRemoved) != 0 || c == '\\') return false;
-        if ((bits & kPathEncode) != 0) {
-          scan.rewrite_path = true;
-        } else if (c == '%') {
-          // "%2e" may spell a dot segment.
-          if (at(p + 1) == '2' && (at(p + 2) | 0x20) == 'e') return false;
-        } else if (input_[p - 1] == '/' &&
-                   (ends_segment(p + 1) || (at(p + 1) == '.' && ends_segment(p + 2)))) {
-          return false;  // "." or ".."
-        }
-      }
+      p = plain_path_end(input_, p, true, scan.rewrite_path);
+      if (p == std::string_view::npos) return false;
+      // Tabs and newlines would be encoded there, where the basic parser removes them first.
+      if (scan.rewrite_path && has_removed_byte(scan.path_start, p)) return false;
     }
     if (at(p) == '?') scan.query_start = p;
     if (at(p) == '#') scan.fragment_start = p;
     return true;
   }
 
-  bool ends_segment(std::size_t p) const {
-    const char c = at(p);
-    return at_end(p) || c == '/' || c == '?' || c == '#';
+  bool has_removed_byte(std::size_t from, std::size_t to) const {
+    return skip(from, kRemoved) < to;
   }
 
   bool query(Scan& scan) {
@@ -199,7 +178,7 @@ class Scanner {
     for (;; ++p) {
       p = skip(p, kQueryEncode | kRemoved | kFragmentStart);
       if (at_end(p)) return true;
-      const std::uint16_t bits = kClasses[input_[p]];
+      const std::uint8_t bits = kClasses[input_[p]];
       if ((bits & kFragmentStart) != 0) {
         scan.fragment_start = p;
         return true;
@@ -243,7 +222,7 @@ std::optional<Url> parse_plain_http(std::string_view input) {
   };
   std::string& out = writer.buffer();
   out.reserve(input.size() + 16);
-  writer.write_scheme(scan.type == SchemeType::Https ? "https" : "http");
+  writer.write_scheme(scan.type == SchemeType::Https ? "https:" : "http:");
   writer.begin_authority();
   writer.begin_host();
   const std::string_view host = part(scan.host_start, scan.host_end);

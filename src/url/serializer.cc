@@ -5,15 +5,15 @@
 #include "url/percent_encode.h"
 
 namespace veltrano::url_internal {
-void UrlWriter::write_scheme(std::string_view scheme) {
+void UrlWriter::write_scheme(std::string_view scheme_and_colon) {
   const std::size_t start = url_.href_.size();
-  url_.href_ += scheme;
-  for (std::size_t i = 0; i < scheme.size(); ++i) {
-    if (scheme[i] >= 'A' && scheme[i] <= 'Z') url_.href_[start + i] = to_ascii_lower(scheme[i]);
+  url_.href_ += scheme_and_colon;
+  char* const scheme = url_.href_.data() + start;
+  for (std::size_t i = 0; i + 1 < scheme_and_colon.size(); ++i) {
+    scheme[i] = to_ascii_lower(scheme[i]);
   }
-  url_.scheme_end_ = size();
+  url_.scheme_end_ = size() - 1;
   url_.scheme_type_ = url_internal::scheme_type(url_.scheme());
-  url_.href_.push_back(':');
 }
 
 void UrlWriter::copy_scheme(const Url& base) {
@@ -113,6 +113,15 @@ void UrlWriter::begin_opaque_path() {
 void UrlWriter::append_segment(std::string_view raw_segment) {
   url_.href_.push_back('/');
   append_percent_encoded(url_.href_, raw_segment, kPathSet);
+}
+
+void UrlWriter::append_path(std::string_view raw_segments, bool encode) {
+  url_.href_.push_back('/');
+  if (encode) {
+    append_percent_encoded(url_.href_, raw_segments, kPathSet);
+  } else {
+    url_.href_ += raw_segments;
+  }
 }
 
 void UrlWriter::append_drive_letter(char letter) {

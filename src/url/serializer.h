@@ -18,8 +18,9 @@ class UrlWriter {
   std::string_view scheme() const { return url_.scheme(); }
   SchemeType scheme_type() const { return url_.scheme_type_; }
 
-  void write_scheme(std::string_view scheme);  // appended lower-cased, with the ':'
-  void copy_scheme(const Url& base);           // both also settle scheme_type()
+  // `scheme_and_colon` is the scheme as written, then ':'; appended lower-cased.
+  void write_scheme(std::string_view scheme_and_colon);
+  void copy_scheme(const Url& base);  // both also settle scheme_type()
   // The whole of `base` but its fragment (a reference "#..." against an opaque path).
   void copy_all_but_fragment(const Url& base);
 
@@ -49,7 +50,9 @@ class UrlWriter {
   void begin_opaque_path();
   bool path_empty() const { return size() == url_.path_start_; }
   void append_segment(std::string_view raw_segment);  // '/' and the percent-encoded segment
-  void append_drive_letter(char letter);              // the normalised first segment "X:"
+  // '/' and `raw_segments` (segments joined by '/'), percent-encoded when `encode`.
+  void append_path(std::string_view raw_segments, bool encode);
+  void append_drive_letter(char letter);  // the normalised first segment "X:"
   // https://url.spec.whatwg.org/#shorten-a-urls-path
   void shorten_path(bool file);
   void clear_path() { url_.href_.resize(url_.path_start_); }
