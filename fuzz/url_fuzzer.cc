@@ -55,10 +55,14 @@ bool same_components(const veltrano::Url& a, const veltrano::Url& b) {
 }
 
 void check_plain_http(std::string_view input) {
-  const auto plain = veltrano::url_internal::parse_plain_http(input);
-  if (!plain) return;
-  const auto basic = veltrano::url_internal::basic_url_parse(input, nullptr);
-  require(basic.has_value() && same_components(*plain, *basic));
+  veltrano::Url plain;
+  if (!veltrano::url_internal::parse_plain_http(input, plain)) {
+    require(plain.href().empty());
+    return;
+  }
+  veltrano::Url basic;
+  require(veltrano::url_internal::basic_url_parse(input, nullptr, basic));
+  require(same_components(plain, basic));
 }
 
 }  // namespace

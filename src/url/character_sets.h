@@ -17,7 +17,7 @@ class ByteSet {
   // are tested per step, their lookups joined with one branch.
   constexpr std::size_t find_in(std::string_view text, std::size_t from = 0) const {
     const auto member = [&](std::size_t i) {
-      return members_[static_cast<unsigned char>(text[i])];
+      return static_cast<unsigned>(members_[static_cast<unsigned char>(text[i])]);
     };
     for (; from + 4 <= text.size(); from += 4) {
       if (member(from) | member(from + 1) | member(from + 2) | member(from + 3)) break;
@@ -75,11 +75,17 @@ inline constexpr ByteSet kForbiddenHostSet =
 inline constexpr ByteSet kForbiddenDomainSet =
     kForbiddenHostSet.with_range(0x00, 0x1F).with("%\x7F");
 
+// Every byte but those of the usual host name (lower-case letters, digits, '-', '.', '_'): a
+// name without them is its own serialisation.
+inline constexpr ByteSet kNotPlainHostSet =
+    ByteSet{}.with_range(0, 0xFF).without_range('a', 'z').without_range('0', '9').without("-._");
+
 inline constexpr bool is_ascii_alpha(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 inline constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 inline constexpr bool is_ascii_hex_digit(char c) {
   return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
+inline constexpr bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
 inline constexpr char to_ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
 }

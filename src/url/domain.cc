@@ -5,14 +5,6 @@
 #include "url/ipv4.h"
 
 namespace veltrano::url_internal {
-namespace {
-
-// Every byte but those of the usual name, lower-case letters, digits, '-', '.' and '_': a name
-// of these alone is copied as it stands.
-constexpr ByteSet kNotPlainDomainSet =
-    ByteSet{}.with_range(0, 0xFF).without_range('a', 'z').without_range('0', '9').without("-._");
-
-}  // namespace
 
 bool append_domain_host(std::string& out, std::string_view domain) {
   const std::size_t start = out.size();
@@ -21,7 +13,7 @@ bool append_domain_host(std::string& out, std::string_view domain) {
   out += domain;
   bool ascii = true;
   bool forbidden = false;
-  const std::size_t first_to_check = kNotPlainDomainSet.find_in(domain);
+  const std::size_t first_to_check = kNotPlainHostSet.find_in(domain);
   for (std::size_t i = first_to_check; i < domain.size(); ++i) {
     const char c = domain[i];
     ascii &= static_cast<unsigned char>(c) < 0x80;

@@ -89,13 +89,14 @@ bool is_scheme_code_point(int c) {
 
 class Parser {
  public:
-  Parser(std::string_view input, const Url* base) : input_(input), base_(base) {
+  Parser(std::string_view input, const Url* base, Url& url)
+      : input_(input), base_(base), writer_(url) {
     // Room for the usual result, so that the buffer is allocated once: what the base lends,
     // the input, and a few characters the parser adds ("/", a drive letter's ':').
     writer_.buffer().reserve(input.size() + (base != nullptr ? base->href().size() : 0) + 8);
   }
 
-  std::optional<Url> run();
+  bool run();  // false on failure
 
  private:
   int at(std::ptrdiff_t i) const {
@@ -137,13 +138,14 @@ class Parser {
   std::ptrdiff_t buffer_start_ = 0;
 };
 
-std::optional<Url> Parser::run() {
+bool Parser::run() {
   for (;;) {
-    if (!step(at(p_))) return std::nullopt;
+    if (!step(at(p_))) return false;
     if (p_ >= size()) break;
     ++p_;
   }
-  return writer_.finish();
+  writer_.finish();
+  return true;
 }
 
 bool Parser::step(int c) {
@@ -521,7 +523,7 @@ void Parser::parse_opaque_path() {
 
 }  // namespace
 
-std::optional<Url> url_internal::basic_url_parse(std::string_view input, const Url* base) {
+bool url_internal::basic_url_parse(std::string_view input, const Url* base, Url& url) {
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
   std::string without_tabs_and_newlines;
@@ -531,18 +533,22 @@ std::optional<Url> url_internal::basic_url_parse(std::string_view input, const U
     }
     input = without_tabs_and_newlines;
   }
-  return Parser(input, base).run();
+  return Parser(input, base, url).run();
 }
 
 std::optional<Url> parse_url(std::string_view input, const Url* base) {
   // The offsets into the serialisation are 32-bit: percent-encoding at most triples the input,
   // and a base adds its own length.
   constexpr std::size_t kMaxInput = std::size_t{1} << 29;
-  if (input.size() > kMaxInput || (base != nullptr && base->href().size() > kMaxInput)) {
-    return std::nullopt;
+  const bool too_long =
+      input.size() > kMaxInput || (base != nullptr && base->href().size() > kMaxInput);
+  // One result, written in place by whichever parser takes the input.
+  std::optional<Url> url(std::in_place);
+  if (too_long || (!url_internal::parse_plain_http(input, *url) &&
+                   !url_internal::basic_url_parse(input, base, *url))) {
+    url.reset();
   }
-  if (auto url = url_internal::parse_plain_http(input)) return url;
-  return url_internal::basic_url_parse(input, base);
+  return url;
 }
 
 }  // namespace veltrano

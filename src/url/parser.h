@@ -3,14 +3,14 @@
 // URL fuzzer calls both, to check that they agree.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "url/url.h"
 
 namespace veltrano::url_internal {
 
-// `input` of at most 2^29 bytes, as parse_url ensures.
-std::optional<Url> basic_url_parse(std::string_view input, const Url* base);
+// Parses `input` (at most 2^29 bytes, as parse_url ensures) into `url`, which must be empty
+// (default-constructed). False on failure, `url` then holding no meaningful value.
+bool basic_url_parse(std::string_view input, const Url* base, Url& url);
 
 }  // namespace veltrano::url_internal

@@ -16,13 +16,11 @@ namespace {
 
 // What a byte means to the pass, as bits, so that the scan of each part tests one mask.
 enum : std::uint8_t {
-  kHostByte = 1 << 0,        // kept as it is in a host: a-z 0-9 - . _
-  kUpperCase = 1 << 1,       // A-Z: lower-cased in a host
-  kQueryEncode = 1 << 2,     // percent-encoded in a special URL's query
-  kFragmentEncode = 1 << 3,  // percent-encoded in a fragment
-  kRemoved = 1 << 4,         // tab, newline, CR: the basic parser removes them first
-  kFragmentStart = 1 << 6,   // '#'
-  kIpv6Byte = 1 << 7,        // inside brackets: hex digits, ':' and the '.' of an IPv4 tail
+  kQueryEncode = 1 << 0,     // percent-encoded in a special URL's query
+  kFragmentEncode = 1 << 1,  // percent-encoded in a fragment
+  kRemoved = 1 << 2,         // tab, newline, CR: the basic parser removes them first
+  kFragmentStart = 1 << 3,   // '#'
+  kIpv6Byte = 1 << 4,        // inside brackets: hex digits, ':' and the '.' of an IPv4 tail
 };
 
 struct ByteClasses {
@@ -31,11 +29,6 @@ struct ByteClasses {
     for (unsigned c = 0; c < 256; ++c) {
       const auto byte = static_cast<unsigned char>(c);
       std::uint8_t b = 0;
-      if ((c >= 'a' && c <= 'z') || is_ascii_digit(static_cast<char>(c)) || c == '-' || c == '.' ||
-          c == '_') {
-        b |= kHostByte;
-      }
-      if (c >= 'A' && c <= 'Z') b |= kUpperCase;
       if (kSpecialQuerySet.contains(byte)) b |= kQueryEncode;
       if (kFragmentSet.contains(byte)) b |= kFragmentEncode;
       if (c == '\t' || c == '\n' || c == '\r') b |= kRemoved;
@@ -48,6 +41,9 @@ struct ByteClasses {
 };
 
 constexpr ByteClasses kClasses;
+
+// What ends a plain host once an upper-case letter, which is lower-cased, has been seen.
+constexpr ByteSet kNotPlainOrUpperHostSet = kNotPlainHostSet.without_range('A', 'Z');
 
 // The parts of the input, as positions in it, and what the serialisation changes in each.
 struct Scan {
@@ -115,18 +111,20 @@ class Scanner {
       scan.host_end = p + 1;
       return true;
     }
-    std::uint8_t seen = 0;
-    for (; p < size() && (kClasses[input_[p]] & (kHostByte | kUpperCase)) != 0; ++p) {
-      seen |= kClasses[input_[p]];
+    p = kNotPlainHostSet.find_in(input_, p);
+    if (p < size() && is_ascii_upper(input_[p])) {
+      scan.rewrite_host = true;
+      p = kNotPlainOrUpperHostSet.find_in(input_, p);
     }
     scan.host_end = p;
-    scan.rewrite_host = (seen & kUpperCase) != 0;
     const std::string_view text = input_.substr(scan.host_start, p - scan.host_start);
     if (text.empty()) return false;
     // A name whose last label starts with a digit may be an IPv4 address in one of its many
-    // forms: only the form the serialisation gives back is plain.
+    // forms: only the form the serialisation gives back is plain. Such a label ends in a digit,
+    // 'x' or a hex letter, which most names do not.
     std::string_view name = text;
     if (name.back() == '.') name.remove_suffix(1);
+    if (name.empty() || !(is_ascii_hex_digit(name.back()) || name.back() == 'x')) return true;
     const std::size_t last_dot = name.rfind('.');
     const std::size_t last_label = last_dot == std::string_view::npos ? 0 : last_dot + 1;
     if (last_label < name.size() && is_ascii_digit(name[last_label])) {
@@ -203,10 +201,12 @@ class Scanner {
 
 }  // namespace
 
-std::optional<Url> parse_plain_http(std::string_view input) {
+bool parse_plain_http(std::string_view input, Url& url) {
+  // Most other inputs are told apart by their first byte, before any set-up.
+  if (input.empty() || input[0] != 'h') return false;
   Scan scan;
-  if (!Scanner(input).run(scan)) return std::nullopt;
-  UrlWriter writer;
+  if (!Scanner(input).run(scan)) return false;
+  UrlWriter writer(url);
   if (scan.verbatim()) {
     writer.write_whole_http(input, scan.type,
                             {.host_end = scan.host_end,
@@ -214,7 +214,8 @@ std::optional<Url> parse_plain_http(std::string_view input) {
                              .query_start = scan.query_start,
                              .fragment_start = scan.fragment_start,
                              .port = scan.port});
-    return writer.finish();
+    writer.finish();
+    return true;
   }
   // Something to rewrite: the parts one by one, each copied or percent-encoded in one call.
   const auto part = [&](std::size_t from, std::size_t to) {
@@ -227,7 +228,8 @@ std::optional<Url> parse_plain_http(std::string_view input) {
   writer.begin_host();
   const std::string_view host = part(scan.host_start, scan.host_end);
   if (!(scan.bracketed_host ? append_host(out, host, true) : append_domain_host(out, host))) {
-    return std::nullopt;
+    url = Url{};  // left to the basic parser, which fails on the same host
+    return false;
   }
   writer.end_host();
   if (scan.port >= 0) writer.write_port(static_cast<std::uint32_t>(scan.port));
@@ -258,7 +260,8 @@ std::optional<Url> parse_plain_http(std::string_view input) {
       out += fragment;
     }
   }
-  return writer.finish();
+  writer.finish();
+  return true;
 }
 
 }  // namespace veltrano::url_internal

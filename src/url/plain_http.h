@@ -7,15 +7,15 @@
 // compares the two).
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "url/url.h"
 
 namespace veltrano::url_internal {
 
-// The parsed URL, or nullopt when `input` is not a plain http(s) URL (it may still be valid).
-// A base makes no difference to such an input, so none is taken.
-std::optional<Url> parse_plain_http(std::string_view input);
+// Parses `input` into `url`, which must be empty (default-constructed), when it is a plain
+// http(s) URL; false otherwise (the input may still be valid), `url` then left empty. A base
+// makes no difference to such an input, so none is taken.
+bool parse_plain_http(std::string_view input, Url& url);
 
 }  // namespace veltrano::url_internal

@@ -34,7 +34,7 @@ void UrlWriter::write_whole_http(std::string_view text, SchemeType type, const H
   const auto offset = [](std::size_t position) {
     return position == std::string_view::npos ? Url::kAbsent : static_cast<std::uint32_t>(position);
   };
-  url_.href_.assign(text);
+  url_.href_ = std::string(text);
   url_.scheme_type_ = type;
   url_.scheme_end_ = type == SchemeType::Https ? 5 : 4;
   url_.has_host_ = true;
@@ -167,7 +167,7 @@ void UrlWriter::begin_fragment() {
   url_.href_.push_back('#');
 }
 
-Url UrlWriter::finish() {
+void UrlWriter::finish() {
   // Without a host, a path that begins with an empty segment would read as an authority
   // ("scheme://..."), so the serialisation puts "/." before it.
   const std::string_view path = url_.path();
@@ -178,7 +178,6 @@ Url UrlWriter::finish() {
     if (url_.query_start_ != Url::kAbsent) url_.query_start_ += 2;
     if (url_.fragment_start_ != Url::kAbsent) url_.fragment_start_ += 2;
   }
-  return std::move(url_);
 }
 
 }  // namespace veltrano::url_internal

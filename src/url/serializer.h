@@ -14,6 +14,10 @@ namespace veltrano::url_internal {
 
 class UrlWriter {
  public:
+  // Writes into `url`, which starts out empty (default-constructed) and is the result once
+  // finish() has run: the value is built where the caller keeps it, never moved.
+  explicit UrlWriter(Url& url) : url_(url) {}
+
   std::string& buffer() { return url_.href_; }
   std::string_view scheme() const { return url_.scheme(); }
   SchemeType scheme_type() const { return url_.scheme_type_; }
@@ -64,11 +68,11 @@ class UrlWriter {
   void copy_query(const Url& base);  // '?' and the query, when `base` has one
   void begin_fragment();
 
-  Url finish();
+  void finish();
 
  private:
   std::uint32_t size() const { return static_cast<std::uint32_t>(url_.href_.size()); }
-  Url url_;
+  Url& url_;
 };
 
 }  // namespace veltrano::url_internal

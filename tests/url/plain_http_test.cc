@@ -49,11 +49,11 @@ TEST(PlainHttp, AgreesWithTheBasicParser) {
            "https://[2001:0DB8::1]:8080/p",
            "http://[::ffff:192.0.2.1]/",
        }) {
-    const auto plain = parse_plain_http(input);
-    ASSERT_TRUE(plain.has_value()) << input;
-    const auto basic = basic_url_parse(input, nullptr);
-    ASSERT_TRUE(basic.has_value()) << input;
-    expect_same(*plain, *basic, input);
+    Url plain;
+    ASSERT_TRUE(parse_plain_http(input, plain)) << input;
+    Url basic;
+    ASSERT_TRUE(basic_url_parse(input, nullptr, basic)) << input;
+    expect_same(plain, basic, input);
   }
 }
 
@@ -79,7 +79,9 @@ TEST(PlainHttp, LeavesEveryOtherFormToTheBasicParser) {
            "https:///a.example/",       // no host after the slashes
            "https://[::1/",             // an unclosed address
        }) {
-    EXPECT_FALSE(parse_plain_http(input).has_value()) << input;
+    Url url;
+    EXPECT_FALSE(parse_plain_http(input, url)) << input;
+    EXPECT_EQ(url.href(), "") << input;
   }
 }
 
