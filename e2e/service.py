@@ -6,6 +6,7 @@ mailto, tel and fragment links, links the client refuses, window.open calls, fra
 that never answers. Tests replace or add pages (`service.pages[path] = Page(...)`).
 """
 
+import base64
 import html
 import http.server
 import ssl
@@ -23,13 +24,15 @@ class Page:
     answer at all."""
 
     def __init__(self, body="", status=200, headers=None, stall=False, delay=0,
-                 content_type="text/html; charset=utf-8"):
+                 content_type="text/html; charset=utf-8", login=None):
         self.body = body.encode() if isinstance(body, str) else body
         self.status = status
         self.headers = dict(headers or {})
         self.stall = stall
         self.delay = delay
         self.content_type = content_type
+        # (realm, "user:password"): HTTP basic authentication, a 401 until a request has them.
+        self.login = login
 
 
 STALL = Page(stall=True)
@@ -94,6 +97,9 @@ class Service:
             return
         if page.delay and self._closing.wait(page.delay):
             return
+        if page.login and not _authorized(handler, page.login[1]):
+            page = Page("<title>Login required</title>", status=401, headers={
+                "WWW-Authenticate": 'Basic realm="%s"' % page.login[0]})
         handler.send_response(page.status)
         handler.send_header("Content-Type", page.content_type)
         handler.send_header("Content-Length", str(len(page.body)))
@@ -125,6 +131,14 @@ class Service:
         """An index into the request log: what comes after it happened later."""
         with self._seen:
             return len(self.requests)
+
+
+def basic_credentials(user_and_password):
+    return "Basic " + base64.b64encode(user_and_password.encode()).decode()
+
+
+def _authorized(handler, user_and_password):
+    return handler.headers.get("Authorization") == basic_credentials(user_and_password)
 
 
 # --- Pages -------------------------------------------------------------------------------------

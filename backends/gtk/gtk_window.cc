@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "downloads.h"
+#include "engine_signals.h"
 #include "main_loop_dispatch.h"
 #include "top_level_navigation.h"
 #include "veltrano/config/app_settings.h"
@@ -103,6 +105,8 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+  watch_downloads(view, shared_from_this());
+  watch_engine_signals(view, this);
 }
 
 bool GtkWebWindow::while_open(std::function<void(GtkWindow*, WebKitWebView*)> request) {

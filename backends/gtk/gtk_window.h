@@ -35,6 +35,9 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   bool reload() override;
   std::optional<std::string> current_url() const override;
 
+  // Empty once the window has been destroyed. Main loop only.
+  const WebViewHandlers& handlers() const { return handlers_; }
+
  private:
   // Carries `request` out on the main loop if the window is still open then; false when it has
   // already closed.

@@ -1,0 +1,149 @@
+#include "downloads.h"
+
+#include <libsoup/soup.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "gtk_window.h"
+
+namespace veltrano::gtk {
+
+namespace {
+
+// What WebKitGTK tells of a download's origin. Its request carries the starting document's
+// address as Referer (absent under a no-referrer policy) and, for a navigation that became a
+// download, the fetch metadata: Sec-Fetch-Dest "document" for the top-level document, "iframe"
+// for a frame, Sec-Fetch-User "?1" after a click. A link's `download` attribute sends no fetch
+// metadata; its navigation action, asked about just before, says whether the user clicked.
+struct DownloadFacts {
+  std::string url;
+  std::string initiator;
+  RequestFrame frame = RequestFrame::Unknown;
+  UserGesture gesture = UserGesture::Unknown;
+  bool replaces_navigation = false;
+  std::optional<std::filesystem::path> destination;
+  bool failed = false;
+};
+
+// The view's last navigation action, for the download a `download` link starts.
+struct LastAction {
+  std::string uri;
+  bool user_gesture = false;
+};
+
+struct Watch {
+  std::weak_ptr<GtkWebWindow> window;
+  LastAction last_action;
+};
+
+constexpr const char* kWatchKey = "veltrano-download-watch";
+
+// The signals below are connected with the view as their object: GLib disconnects them when the
+// view goes, so a download that outlives it reaches nothing.
+Watch& watch_of(gpointer view) {
+  return *static_cast<Watch*>(g_object_get_data(G_OBJECT(view), kWatchKey));
+}
+
+std::string header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value != nullptr ? value : "";
+}
+
+DownloadFacts facts_of(WebKitDownload* download, const LastAction& last_action) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  DownloadFacts facts;
+  const char* uri = webkit_uri_request_get_uri(request);
+  facts.url = uri != nullptr ? uri : "";
+  facts.initiator = header(headers, "Referer");
+  const std::string destination = header(headers, "Sec-Fetch-Dest");
+  if (destination == "document") {
+    facts.frame = RequestFrame::TopLevel;
+  } else if (destination == "iframe" || destination == "frame") {
+    facts.frame = RequestFrame::Subframe;
+  }
+  facts.replaces_navigation = facts.frame == RequestFrame::TopLevel;
+  if (header(headers, "Sec-Fetch-User") == "?1") {
+    facts.gesture = UserGesture::Yes;
+  } else if (header(headers, "Sec-Fetch-Mode") == "navigate") {
+    facts.gesture = UserGesture::No;
+  } else if (facts.url == last_action.uri) {
+    facts.gesture = last_action.user_gesture ? UserGesture::Yes : UserGesture::No;
+  }
+  return facts;
+}
+
+DownloadFacts& facts(WebKitDownload* download) {
+  return *static_cast<DownloadFacts*>(g_object_get_data(G_OBJECT(download), "veltrano-download"));
+}
+
+gboolean on_decide_destination(WebKitDownload* download, char* suggested_name, gpointer view) {
+  DownloadFacts& download_facts = facts(download);
+  const std::shared_ptr<GtkWebWindow> window = watch_of(view).window.lock();
+  if (window && window->handlers().download) {
+    download_facts.destination = window->handlers().download(
+        *window, {.url = download_facts.url,
+                  .initiator_url = download_facts.initiator,
+                  .frame = download_facts.frame,
+                  .gesture = download_facts.gesture,
+                  .suggested_name = suggested_name != nullptr ? suggested_name : "",
+                  .replaces_navigation = download_facts.replaces_navigation});
+  }
+  if (!download_facts.destination) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  // The file exists: the core created it, empty, for this download.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, download_facts.destination->c_str());
+  return TRUE;
+}
+
+void on_failed(WebKitDownload* download, GError*, gpointer) { facts(download).failed = true; }
+
+// Raised after "failed" too.
+void on_finished(WebKitDownload* download, gpointer view) {
+  const DownloadFacts& download_facts = facts(download);
+  const std::shared_ptr<GtkWebWindow> window = watch_of(view).window.lock();
+  if (!download_facts.destination || !window || !window->handlers().download_finished) return;
+  window->handlers().download_finished(*download_facts.destination, !download_facts.failed);
+}
+
+void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer view) {
+  if (webkit_download_get_web_view(download) != view) return;
+  g_object_set_data_full(G_OBJECT(download), "veltrano-download",
+                         new DownloadFacts(facts_of(download, watch_of(view).last_action)),
+                         [](gpointer facts) { delete static_cast<DownloadFacts*>(facts); });
+  g_signal_connect_object(download, "decide-destination", G_CALLBACK(on_decide_destination), view,
+                          GConnectFlags{});
+  g_signal_connect(download, "failed", G_CALLBACK(on_failed), nullptr);
+  g_signal_connect_object(download, "finished", G_CALLBACK(on_finished), view, GConnectFlags{});
+}
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    watch_of(view).last_action = {
+        .uri = uri != nullptr ? uri : "",
+        .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE};
+  }
+  return FALSE;  // only watched here; decided elsewhere
+}
+
+}  // namespace
+
+void watch_downloads(WebKitWebView* view, const std::shared_ptr<GtkWebWindow>& window) {
+  g_object_set_data_full(G_OBJECT(view), kWatchKey, new Watch{.window = window, .last_action = {}},
+                         [](gpointer watch) { delete static_cast<Watch*>(watch); });
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect_object(webkit_web_view_get_network_session(view), "download-started",
+                          G_CALLBACK(on_download_started), view, GConnectFlags{});
+}
+
+}  // namespace veltrano::gtk
