@@ -9,8 +9,8 @@ namespace veltrano::gtk {
 // True on the thread that runs the main loop.
 bool on_main_loop_thread();
 
-// Runs `task` on the main loop: at once when called there (so event handlers see their effects
-// immediately), otherwise queued, never run on the calling thread.
+// Queues `task` for the main loop, also when called there: a request made from inside one of the
+// engine's callbacks runs after that callback has returned, never inside it.
 void run_on_main_loop(std::function<void()> task);
 
 }  // namespace veltrano::gtk

@@ -1,5 +1,6 @@
 #include "menu_model.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -7,30 +8,39 @@
 
 namespace veltrano::gtk {
 
-std::string to_gtk_accelerator(std::string_view text) {
-  std::string result;
-  for (;;) {
-    const auto plus = text.find('+');
-    if (plus == std::string_view::npos || plus + 1 == text.size()) break;
-    const std::string_view modifier = text.substr(0, plus);
-    if (modifier == "Ctrl" || modifier == "Control") {
-      result += "<Control>";
-    } else if (modifier == "Alt") {
-      result += "<Alt>";
-    } else if (modifier == "Shift") {
-      result += "<Shift>";
-    } else if (modifier == "Super") {
-      result += "<Super>";
-    } else {
-      return {};
-    }
-    text.remove_prefix(plus + 1);
+namespace {
+
+constexpr guint kNamedKeys[] = {
+    GDK_KEY_Home,   GDK_KEY_End,     GDK_KEY_Left,      GDK_KEY_Right,  GDK_KEY_Up,
+    GDK_KEY_Down,   GDK_KEY_Page_Up, GDK_KEY_Page_Down, GDK_KEY_Insert, GDK_KEY_Delete,
+    GDK_KEY_Escape, GDK_KEY_Return,  GDK_KEY_Tab,       GDK_KEY_space,  GDK_KEY_BackSpace,
+};
+static_assert(std::size(kNamedKeys) == static_cast<std::size_t>(NamedKey::Backspace) + 1);
+
+guint key_value(const Key& key) {
+  if (const auto* character = std::get_if<CharacterKey>(&key)) {
+    // GTK matches accelerators on the lower-case key.
+    return gdk_keyval_to_lower(gdk_unicode_to_keyval(static_cast<guint32>(character->character)));
   }
-  result += text;
-  guint key = 0;
-  GdkModifierType modifiers{};
-  if (!gtk_accelerator_parse(result.c_str(), &key, &modifiers) || key == 0) return {};
-  return result;
+  if (const auto* function = std::get_if<FunctionKey>(&key)) {
+    return GDK_KEY_F1 + static_cast<guint>(function->number - 1);
+  }
+  return kNamedKeys[static_cast<std::size_t>(std::get<NamedKey>(key))];
+}
+
+}  // namespace
+
+std::string to_gtk_accelerator(const Accelerator& accelerator) {
+  auto modifiers = GdkModifierType{};
+  if (accelerator.modifiers.ctrl)
+    modifiers = static_cast<GdkModifierType>(modifiers | GDK_CONTROL_MASK);
+  if (accelerator.modifiers.alt) modifiers = static_cast<GdkModifierType>(modifiers | GDK_ALT_MASK);
+  if (accelerator.modifiers.shift)
+    modifiers = static_cast<GdkModifierType>(modifiers | GDK_SHIFT_MASK);
+  char* name = gtk_accelerator_name(key_value(accelerator.key), modifiers);
+  std::string text = name;
+  g_free(name);
+  return text;
 }
 
 namespace {
@@ -53,14 +63,7 @@ Status add_item(GtkApplication* application, GMenu* section, const MenuItem& ite
       g_action_map_lookup_action(G_ACTION_MAP(application), item.id.c_str()) != nullptr) {
     return Error{"the menu item id \"" + item.id + "\" is not a valid, unique action name"};
   }
-  std::string accelerator;
-  if (item.accelerator) {
-    accelerator = to_gtk_accelerator(*item.accelerator);
-    if (accelerator.empty()) {
-      return Error{"the accelerator \"" + *item.accelerator + "\" of the menu item \"" + item.id +
-                   "\" is not understood"};
-    }
-  }
+  const std::string accelerator = item.accelerator ? to_gtk_accelerator(*item.accelerator) : "";
   auto action = adopt(g_simple_action_new(item.id.c_str(), nullptr));
   g_simple_action_set_enabled(action.get(), item.enabled);
   g_signal_connect_data(action.get(), "activate", G_CALLBACK(on_activate),

@@ -1,5 +1,6 @@
 #include "application_menu.h"
 
+#include <iterator>
 #include <utility>
 
 #include "utf.h"
@@ -9,34 +10,20 @@ namespace {
 
 constexpr WORD kFirstCommand = 1;
 
-struct NamedKey {
-  std::string_view name;
-  WORD key;
+constexpr WORD kNamedKeys[] = {
+    VK_HOME,   VK_END,    VK_LEFT,   VK_RIGHT,  VK_UP,  VK_DOWN,  VK_PRIOR, VK_NEXT,
+    VK_INSERT, VK_DELETE, VK_ESCAPE, VK_RETURN, VK_TAB, VK_SPACE, VK_BACK,
 };
-constexpr NamedKey kNamedKeys[] = {
-    {"Home", VK_HOME},     {"End", VK_END},       {"Left", VK_LEFT},      {"Right", VK_RIGHT},
-    {"Up", VK_UP},         {"Down", VK_DOWN},     {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},
-    {"Insert", VK_INSERT}, {"Delete", VK_DELETE}, {"Escape", VK_ESCAPE},  {"Enter", VK_RETURN},
-    {"Tab", VK_TAB},       {"Space", VK_SPACE},   {"Backspace", VK_BACK},
-};
+static_assert(std::size(kNamedKeys) == static_cast<std::size_t>(NamedKey::Backspace) + 1);
 
-std::optional<WORD> parse_key(std::string_view name) {
-  for (const NamedKey& named : kNamedKeys) {
-    if (named.name == name) return named.key;
+WORD virtual_key(const Key& key) {
+  if (const auto* character = std::get_if<CharacterKey>(&key)) {
+    return static_cast<WORD>(character->character);  // letters' and digits' codes are ASCII
   }
-  if (name.size() == 1 &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
-    return static_cast<WORD>(name[0]);  // virtual-key codes of letters and digits are ASCII
+  if (const auto* function = std::get_if<FunctionKey>(&key)) {
+    return static_cast<WORD>(VK_F1 + function->number - 1);
   }
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-    int number = 0;
-    for (char digit : name.substr(1)) {
-      if (digit < '0' || digit > '9') return std::nullopt;
-      number = number * 10 + (digit - '0');
-    }
-    if (number >= 1 && number <= 24) return static_cast<WORD>(VK_F1 + number - 1);
-  }
-  return std::nullopt;
+  return kNamedKeys[static_cast<std::size_t>(std::get<NamedKey>(key))];
 }
 
 // Calls visit(item, command) for every item of the bar, in order, numbering the commands.
@@ -52,28 +39,14 @@ void for_each_item(const MenuBar& bar, Visit&& visit) {
 
 }  // namespace
 
-std::optional<ACCEL> parse_accelerator(std::string_view text, WORD command) {
+ACCEL native_accelerator(const Accelerator& accelerator, WORD command) {
   ACCEL accel{};
   accel.fVirt = FVIRTKEY;
+  if (accelerator.modifiers.ctrl) accel.fVirt |= FCONTROL;
+  if (accelerator.modifiers.alt) accel.fVirt |= FALT;
+  if (accelerator.modifiers.shift) accel.fVirt |= FSHIFT;
+  accel.key = virtual_key(accelerator.key);
   accel.cmd = command;
-  while (true) {
-    const size_t plus = text.find('+');
-    if (plus == std::string_view::npos || plus + 1 == text.size()) break;
-    const std::string_view modifier = text.substr(0, plus);
-    if (modifier == "Alt") {
-      accel.fVirt |= FALT;
-    } else if (modifier == "Ctrl") {
-      accel.fVirt |= FCONTROL;
-    } else if (modifier == "Shift") {
-      accel.fVirt |= FSHIFT;
-    } else {
-      return std::nullopt;
-    }
-    text.remove_prefix(plus + 1);
-  }
-  const std::optional<WORD> key = parse_key(text);
-  if (!key) return std::nullopt;
-  accel.key = *key;
   return accel;
 }
 
@@ -83,24 +56,17 @@ std::wstring menu_item_text(const MenuItem& item) {
     if (c == L'&') text += L'&';  // a single "&" would mark a mnemonic instead
     text += c;
   }
-  if (item.accelerator) text += L"\t" + to_utf16(*item.accelerator);
+  if (item.accelerator) text += L"\t" + to_utf16(accelerator_text(*item.accelerator));
   return text;
 }
 
 std::variant<std::unique_ptr<ApplicationMenu>, Error> ApplicationMenu::create(const MenuBar& bar) {
   std::vector<std::string> ids;
   std::vector<ACCEL> table;
-  std::optional<Error> error;
   for_each_item(bar, [&](const MenuItem& item, WORD command) {
     ids.push_back(item.id);
-    if (!item.accelerator || error) return;
-    if (std::optional<ACCEL> accel = parse_accelerator(*item.accelerator, command)) {
-      table.push_back(*accel);
-    } else {
-      error = Error{"unknown accelerator \"" + *item.accelerator + "\" for menu item " + item.id};
-    }
+    if (item.accelerator) table.push_back(native_accelerator(*item.accelerator, command));
   });
-  if (error) return *error;
   if (ids.size() > 0xFFFF - kFirstCommand) return Error{"too many menu items"};
 
   HACCEL accelerators = nullptr;

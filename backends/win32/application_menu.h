@@ -37,8 +37,8 @@ class ApplicationMenu {
   HACCEL accelerators_;
 };
 
-// "Alt+Home", "Ctrl+Shift+F5", "F5", "Ctrl+Q": modifiers, then one key; nullopt when unknown.
-std::optional<ACCEL> parse_accelerator(std::string_view text, WORD command);
+// The accelerator-table entry that sends `command` for `accelerator`.
+ACCEL native_accelerator(const Accelerator& accelerator, WORD command);
 // The item's label as a menu shows it: "&" kept literal, the accelerator after a tab.
 std::wstring menu_item_text(const MenuItem& item);
 

@@ -66,33 +66,30 @@ void MainWindow::destroy() {
   if (handle_) DestroyWindow(handle_);
 }
 
-bool MainWindow::on_window_thread(std::function<bool(MainWindow&)> request) {
+bool MainWindow::on_window_thread(std::function<void(MainWindow&)> request) {
   if (!open_) return false;
-  if (ui_->is_current()) return request(*this);
   return ui_->run([weak = weak_from_this(), request = std::move(request)] {
     if (const auto self = weak.lock(); self && self->open_) request(*self);
   });
 }
 
 bool MainWindow::set_title(std::string_view title) {
-  return on_window_thread([title = to_utf16(title)](MainWindow& self) {
-    return SetWindowTextW(self.handle_, title.c_str()) != 0;
-  });
+  return on_window_thread(
+      [title = to_utf16(title)](MainWindow& self) { SetWindowTextW(self.handle_, title.c_str()); });
 }
 
 bool MainWindow::navigate(std::string_view url) {
   return on_window_thread(
-      [url = std::string(url)](MainWindow& self) { return self.web_view_->navigate(url); });
+      [url = std::string(url)](MainWindow& self) { self.web_view_->navigate(url); });
 }
 
 bool MainWindow::evaluate_script(std::string_view script) {
-  return on_window_thread([script = std::string(script)](MainWindow& self) {
-    return self.web_view_->execute_script(script);
-  });
+  return on_window_thread(
+      [script = std::string(script)](MainWindow& self) { self.web_view_->execute_script(script); });
 }
 
 bool MainWindow::reload() {
-  return on_window_thread([](MainWindow& self) { return self.web_view_->reload(); });
+  return on_window_thread([](MainWindow& self) { self.web_view_->reload(); });
 }
 
 std::optional<std::string> MainWindow::current_url() const {

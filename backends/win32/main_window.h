@@ -48,9 +48,9 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
  private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
-  // Runs `request` with this window on the window thread: at once, with its answer, when called
-  // there; otherwise queued, answering whether it could be. False when the window is gone.
-  bool on_window_thread(std::function<bool(MainWindow&)> request);
+  // Queues `request` for this window on the window thread; false when the window is gone or the
+  // request could not be queued. A window that closes meanwhile drops it unrun.
+  bool on_window_thread(std::function<void(MainWindow&)> request);
   void fit_web_view();
 
   std::shared_ptr<const UiThread> ui_;

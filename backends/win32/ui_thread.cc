@@ -37,10 +37,6 @@ void UiThread::close() {
 }
 
 bool UiThread::run(std::function<void()> task) const {
-  if (is_current()) {
-    task();
-    return true;
-  }
   auto owned = std::make_unique<std::function<void()>>(std::move(task));
   const HWND window = window_;
   if (!window || !PostMessageW(window, kRunTask, 0, reinterpret_cast<LPARAM>(owned.get()))) {

@@ -22,8 +22,9 @@ class UiThread {
   bool valid() const { return window_ != nullptr; }
   bool is_current() const { return GetCurrentThreadId() == thread_id_; }
 
-  // Runs `task` on the window thread: at once when called there, otherwise queued. False when
-  // it could not be queued (the loop has ended); the task is then dropped without running.
+  // Queues `task` for the window thread, also when called there: a request made from inside one
+  // of WebView2's event handlers runs after that handler has returned, never inside it. False
+  // when it could not be queued (the loop has ended); the task is then dropped without running.
   bool run(std::function<void()> task) const;
 
   // Window thread only, once its loop has ended: the tasks still queued are dropped without

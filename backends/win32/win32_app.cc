@@ -97,7 +97,8 @@ void Win32App::window_destroyed(MainWindow& window) {
 }
 
 bool Win32App::show_message_dialog(const MessageDialog& dialog) {
-  if (ui_->is_current()) return show_task_dialog(dialog);
+  // On the window thread the wait would hold up the loop that shows the dialog.
+  if (ui_->is_current()) return false;
   auto answer = std::make_shared<DialogAnswer>();
   std::future<bool> future = answer->future();
   // A request that is not queued, or dropped unrun when the loop ends, answers false.

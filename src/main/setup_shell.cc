@@ -1,7 +1,9 @@
 #include "main/setup_shell.h"
 
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "main/handle_download.h"
 #include "main/handle_menu_command.h"
@@ -18,16 +20,26 @@
 namespace veltrano {
 namespace {
 
-MenuItem item(std::string_view id, std::string_view label,
-              std::optional<std::string> accelerator = std::nullopt) {
-  return MenuItem{.id = std::string(id),
+// The accelerators are parsed here, once for every platform: a text that names no key ends
+// start-up the same way everywhere.
+std::variant<MenuBar, Error> application_menu() {
+  std::optional<Error> error;
+  const auto item = [&error](std::string_view id, std::string_view label,
+                             std::string_view accelerator = {}) {
+    MenuItem made{.id = std::string(id),
                   .label = std::string(label),
                   .enabled = true,
-                  .accelerator = std::move(accelerator)};
-}
-
-MenuBar application_menu() {
-  return MenuBar{
+                  .accelerator = std::nullopt};
+    if (!accelerator.empty()) {
+      made.accelerator = parse_accelerator(accelerator);
+      if (!made.accelerator && !error) {
+        error = Error{"the accelerator \"" + std::string(accelerator) + "\" of the menu item \"" +
+                      made.id + "\" is not understood"};
+      }
+    }
+    return made;
+  };
+  MenuBar bar{
       .menus = {
           Submenu{.label = "页面",
                   .entries = {item(menu_id::kHome, "首页", "Alt+Home"),
@@ -38,6 +50,8 @@ MenuBar application_menu() {
           Submenu{.label = "帮助",
                   .entries = {item(menu_id::kAbout, "关于" + std::string(config::kProductName))}},
       }};
+  if (error) return *std::move(error);
+  return bar;
 }
 
 // The engine reports addresses as text; one that does not parse is let through (navigation),
@@ -92,8 +106,11 @@ Status setup_shell(const AppHandle& app, const ShellOptions& options) {
   const ShellState state;
 
   // Before the window exists, so the window shows the menu from its first frame.
-  if (Status error = app->set_menu(application_menu())) {
-    return Error{"cannot set the application menu: " + error->text};
+  const std::variant<MenuBar, Error> menu = application_menu();
+  if (Status refused = std::holds_alternative<Error>(menu)
+                           ? std::get<Error>(menu)
+                           : app->set_menu(std::get<MenuBar>(menu))) {
+    return Error{"cannot set the application menu: " + refused->text};
   }
 
   WindowSettings settings{.label = std::string(kMainWindowLabel),

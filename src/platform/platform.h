@@ -3,10 +3,11 @@
 // out and turns its toolkit's events into the handler calls declared here.
 //
 // Threading: every handle below (App, Window) is cheap to copy (a shared_ptr) and may be used
-// from any thread. A backend runs a call made off its event-loop thread on the event loop and
-// returns once the request has been handed over, not when it has been carried out. The only
-// exceptions are current_url(), which the core calls on the event-loop thread alone, and the
-// blocking calls (show_message_dialog, open_with_default_handler), which it calls on worker
+// from any thread. A backend queues every request for its event loop, also one made on the loop's
+// own thread (so that a handler's request never runs inside the engine's callback that raised the
+// handler), and returns once the request has been handed over, not when it has been carried out.
+// The only exceptions are current_url(), which the core calls on the event-loop thread alone, and
+// the blocking calls (show_message_dialog, open_with_default_handler), which it calls on worker
 // threads alone.
 #pragma once
 
@@ -18,6 +19,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/accelerator.h"
 
 namespace veltrano {
 
@@ -33,7 +36,7 @@ struct MenuItem {
   std::string id;     // reported to the menu listener
   std::string label;  // exact text
   bool enabled = true;
-  std::optional<std::string> accelerator;  // "Alt+Home", "Alt+Left", "F5"
+  std::optional<Accelerator> accelerator;
 };
 struct MenuSeparator {};
 using MenuEntry = std::variant<MenuItem, MenuSeparator>;

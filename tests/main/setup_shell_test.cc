@@ -18,7 +18,7 @@ using fake::AppRecord;
 using fake::FakeApp;
 using fake::FakeShell;
 
-MenuItem item(std::string id, std::string label, std::optional<std::string> accelerator = {}) {
+MenuItem item(std::string id, std::string label, std::optional<Accelerator> accelerator = {}) {
   return MenuItem{.id = std::move(id),
                   .label = std::move(label),
                   .enabled = true,
@@ -58,10 +58,12 @@ TEST(SetupShell, ApplicationMenu) {
   ASSERT_EQ(menus.size(), 1u);
   ASSERT_EQ(menus[0].menus.size(), 2u);
   EXPECT_EQ(menus[0].menus[0].label, "页面");
-  expect_same_entries(menus[0].menus[0].entries,
-                      {item("home", "首页", "Alt+Home"), item("back", "返回", "Alt+Left"),
-                       item("refresh", "刷新 / 重新连接", "F5"), MenuSeparator{},
-                       item("browser", "在浏览器打开"), MenuSeparator{}, item("quit", "退出")});
+  expect_same_entries(
+      menus[0].menus[0].entries,
+      {item("home", "首页", Accelerator{{.alt = true}, NamedKey::Home}),
+       item("back", "返回", Accelerator{{.alt = true}, NamedKey::Left}),
+       item("refresh", "刷新 / 重新连接", Accelerator{{}, FunctionKey{5}}), MenuSeparator{},
+       item("browser", "在浏览器打开"), MenuSeparator{}, item("quit", "退出")});
   EXPECT_EQ(menus[0].menus[1].label, "帮助");
   expect_same_entries(menus[0].menus[1].entries, {item("about", "关于Veltrano")});
 }

@@ -8,8 +8,11 @@
 namespace veltrano::win32 {
 namespace {
 
-MenuItem item(std::string id, std::string label, std::optional<std::string> accelerator = {}) {
-  return MenuItem{.id = std::move(id), .label = std::move(label), .accelerator = accelerator};
+MenuItem item(std::string id, std::string label, std::string_view accelerator = {}) {
+  return MenuItem{
+      .id = std::move(id),
+      .label = std::move(label),
+      .accelerator = accelerator.empty() ? std::nullopt : parse_accelerator(accelerator)};
 }
 
 MenuBar shell_like_bar() {
@@ -30,7 +33,7 @@ std::wstring menu_text(HMENU menu, int position) {
   return text;
 }
 
-TEST(ParseAccelerator, ReadsModifiersAndKeys) {
+TEST(NativeAccelerator, MapsModifiersAndKeys) {
   struct Case {
     const char* text;
     BYTE flags;
@@ -43,20 +46,19 @@ TEST(ParseAccelerator, ReadsModifiersAndKeys) {
       {"F24", FVIRTKEY, VK_F24},
       {"Ctrl+Shift+Q", FVIRTKEY | FCONTROL | FSHIFT, 'Q'},
       {"Ctrl+0", FVIRTKEY | FCONTROL, '0'},
+      {"PageUp", FVIRTKEY, VK_PRIOR},
+      {"PageDown", FVIRTKEY, VK_NEXT},
+      {"Enter", FVIRTKEY, VK_RETURN},
+      {"Backspace", FVIRTKEY, VK_BACK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::optional<ACCEL> accel = parse_accelerator(c.text, 7);
-    ASSERT_TRUE(accel);
-    EXPECT_EQ(accel->fVirt, c.flags);
-    EXPECT_EQ(accel->key, c.key);
-    EXPECT_EQ(accel->cmd, 7);
-  }
-}
-
-TEST(ParseAccelerator, RefusesWhatItCannotMap) {
-  for (const char* text : {"", "Alt+", "Hyper+Home", "F0", "F25", "Alt+home", "a", "Alt++"}) {
-    EXPECT_FALSE(parse_accelerator(text, 1)) << text;
+    const std::optional<Accelerator> accelerator = parse_accelerator(c.text);
+    ASSERT_TRUE(accelerator);
+    const ACCEL accel = native_accelerator(*accelerator, 7);
+    EXPECT_EQ(accel.fVirt, c.flags);
+    EXPECT_EQ(accel.key, c.key);
+    EXPECT_EQ(accel.cmd, 7);
   }
 }
 
@@ -125,13 +127,6 @@ TEST(ApplicationMenu, AcceleratorsSendTheItemsCommands) {
     EXPECT_EQ(table[i].key, expected[i].first);
     EXPECT_EQ(menu->item_id(table[i].cmd), expected[i].second);
   }
-}
-
-TEST(ApplicationMenu, AnUnknownAcceleratorIsAnError) {
-  MenuBar bar{.menus = {Submenu{.label = "x", .entries = {item("a", "A", "Super+A")}}}};
-  auto created = ApplicationMenu::create(bar);
-  ASSERT_TRUE(std::holds_alternative<Error>(created));
-  EXPECT_NE(std::get<Error>(created).text.find("Super+A"), std::string::npos);
 }
 
 }  // namespace

@@ -60,11 +60,10 @@ LPWSTR allocate(const std::wstring& text) {
 std::deque<std::function<void()>> later;
 void CALLBACK run_later(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  while (!later.empty()) {
-    auto task = std::move(later.front());
-    later.pop_front();
-    task();
-  }
+  // Only what was deferred before this message: what these tasks defer waits for a later one.
+  std::deque<std::function<void()>> due;
+  due.swap(later);
+  for (auto& task : due) task();
 }
 void defer(std::function<void()> task) {
   later.push_back(std::move(task));
@@ -247,12 +246,7 @@ class WebView final : public Object<ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
     log("navigate %s", utf8(uri).c_str());
-    std::wstring target = uri;
-    AddRef();
-    defer([this, target] {
-      run_navigation(target);
-      Release();
-    });
+    queue_navigation(uri);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
@@ -297,14 +291,44 @@ class WebView final : public Object<ICoreWebView2> {
     return utf8(text);
   }
 
-  void run_navigation(const std::wstring& uri) {
+  // One navigation at a time, each to its end, in the order they were asked for.
+  void queue_navigation(std::wstring uri) {
+    navigations_.push_back(std::move(uri));
+    if (navigations_.size() == 1) start_next_navigation();
+  }
+  void start_next_navigation() {
+    AddRef();
+    defer([this] {
+      run_navigation(navigations_.front());
+      Release();
+    });
+  }
+  void end_navigation() {
+    navigations_.pop_front();
+    if (!navigations_.empty()) start_next_navigation();
+  }
+
+  // The runtime raises each event from a message of its own, so what a handler queued for the
+  // window thread has run before the next event, and before the log reads the title.
+  void run_navigation(std::wstring uri) {
     auto* args = new StartingArgs(uri);
     for (auto* h : starting_.list) h->Invoke(this, args);
     const bool cancelled = args->cancelled;
     args->Release();
+    AddRef();
+    defer([this, uri, cancelled] {
+      load(uri, cancelled);
+      Release();
+    });
+  }
+
+  void load(const std::wstring& uri, bool cancelled) {
     log("starting %s %s; title %s", utf8(uri.c_str()).c_str(), cancelled ? "cancelled" : "allowed",
         title().c_str());
-    if (cancelled) return next_page_action();
+    if (cancelled) {
+      end_navigation();
+      return next_page_action();
+    }
     source_ = uri;
     if (!filter_.empty() && uri.rfind(filter_, 0) == 0) {
       auto* request = new ResourceArgs(uri);
@@ -319,8 +343,13 @@ class WebView final : public Object<ICoreWebView2> {
     auto* completed = new CompletedArgs;
     for (auto* h : completed_.list) h->Invoke(this, completed);
     completed->Release();
-    log("completed %s; title %s", utf8(uri.c_str()).c_str(), title().c_str());
-    if (uri.rfind(L"https://", 0) == 0) next_page_action();
+    AddRef();
+    defer([this, uri] {
+      log("completed %s; title %s", utf8(uri.c_str()).c_str(), title().c_str());
+      end_navigation();
+      if (uri.rfind(L"https://", 0) == 0) next_page_action();
+      Release();
+    });
   }
 
   // What the pages do once the first service page is there, one after the other.
@@ -338,7 +367,7 @@ class WebView final : public Object<ICoreWebView2> {
   }
 
   void run_page_action(const std::wstring& action) {
-    if (action.rfind(L"link:", 0) == 0) return run_navigation(action.substr(5));
+    if (action.rfind(L"link:", 0) == 0) return queue_navigation(action.substr(5));
     if (action.rfind(L"window:", 0) == 0) {
       auto* args = new NewWindowArgs(action.substr(7));
       for (auto* h : new_window_.list) h->Invoke(this, args);
@@ -375,6 +404,7 @@ class WebView final : public Object<ICoreWebView2> {
   HWND host_;
   std::wstring source_;
   std::wstring filter_;
+  std::deque<std::wstring> navigations_;  // the first one runs
   std::vector<std::wstring> page_actions_;
   Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> loading_;
