@@ -10,6 +10,7 @@ namespace veltrano::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VeltranoMainWindow";
+constexpr UINT kReplaceWebView = WM_APP + 2;
 
 }  // namespace
 
@@ -49,17 +50,50 @@ Status MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers
   SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-  auto web_view = webview2::WebView::create(handle_, settings, std::move(handlers), *this);
-  if (const Error* error = std::get_if<Error>(&web_view)) {
+  settings_ = settings;
+  handlers_ = std::move(handlers);
+  if (Status error = create_web_view()) {
     destroy();
-    return *error;
+    return error;
   }
-  web_view_ = std::move(std::get<std::unique_ptr<webview2::WebView>>(web_view));
-  fit_web_view();
   open_ = true;
   ShowWindow(handle_, SW_SHOWNORMAL);
   UpdateWindow(handle_);
   return std::nullopt;
+}
+
+Status MainWindow::create_web_view() {
+  webview2::HostEvents host{
+      .accelerator = [this](UINT key) { return send_accelerator(key); },
+      // Posted: the web view is not replaced from inside its own event.
+      .engine_ended = [this] { PostMessageW(handle_, kReplaceWebView, 0, 0); },
+  };
+  auto web_view = webview2::WebView::create(handle_, settings_, handlers_, std::move(host), *this);
+  if (const Error* error = std::get_if<Error>(&web_view)) return *error;
+  web_view_ = std::move(std::get<std::unique_ptr<webview2::WebView>>(web_view));
+  fit_web_view();
+  if (GetFocus() == handle_) web_view_->focus();
+  return std::nullopt;
+}
+
+void MainWindow::replace_web_view() {
+  // Creating the web view runs the loop, in which the window may close and let go of itself.
+  const std::shared_ptr<MainWindow> keep = shared_from_this();
+  web_view_.reset();
+  // Without a new one the window stays empty; its commands then fail, as after closing.
+  if (!create_web_view().has_value() && !open_) web_view_.reset();
+}
+
+bool MainWindow::send_accelerator(UINT key) {
+  BYTE modifiers = 0;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= FALT;
+  if (GetKeyState(VK_CONTROL) < 0) modifiers |= FCONTROL;
+  if (GetKeyState(VK_SHIFT) < 0) modifiers |= FSHIFT;
+  const std::optional<WORD> command =
+      events_.accelerator ? events_.accelerator(key, modifiers) : std::nullopt;
+  if (!command) return false;
+  // Sent as the accelerator table sends it, and run from the loop, not inside the engine's event.
+  return PostMessageW(handle_, WM_COMMAND, MAKEWPARAM(*command, 1), 0) != 0;
 }
 
 void MainWindow::destroy() {
@@ -79,21 +113,25 @@ bool MainWindow::set_title(std::string_view title) {
 }
 
 bool MainWindow::navigate(std::string_view url) {
-  return on_window_thread(
-      [url = std::string(url)](MainWindow& self) { self.web_view_->navigate(url); });
+  return on_window_thread([url = std::string(url)](MainWindow& self) {
+    if (self.web_view_) self.web_view_->navigate(url);
+  });
 }
 
 bool MainWindow::evaluate_script(std::string_view script) {
-  return on_window_thread(
-      [script = std::string(script)](MainWindow& self) { self.web_view_->execute_script(script); });
+  return on_window_thread([script = std::string(script)](MainWindow& self) {
+    if (self.web_view_) self.web_view_->execute_script(script);
+  });
 }
 
 bool MainWindow::reload() {
-  return on_window_thread([](MainWindow& self) { self.web_view_->reload(); });
+  return on_window_thread([](MainWindow& self) {
+    if (self.web_view_) self.web_view_->reload();
+  });
 }
 
 std::optional<std::string> MainWindow::current_url() const {
-  if (!open_ || !ui_->is_current()) return std::nullopt;
+  if (!open_ || !ui_->is_current() || !web_view_) return std::nullopt;
   return web_view_->source();
 }
 
@@ -142,6 +180,16 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SIZE:
       fit_web_view();
+      return 0;
+    case WM_MOVE:
+      if (web_view_) web_view_->parent_window_moved();
+      return 0;
+    case WM_SETFOCUS:
+      // Activating the window gives it the focus; the keyboard belongs to the page.
+      if (web_view_) web_view_->focus();
+      return 0;
+    case kReplaceWebView:
+      if (open_) replace_web_view();
       return 0;
     case WM_COMMAND:
       // Menu items send 0 in the high word, accelerators 1; controls send their handle.

@@ -22,6 +22,8 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
  public:
   struct Events {
     std::function<void(WPARAM command)> command;  // a menu item or its accelerator
+    // The command of the accelerator for `key` with the modifiers (FALT, FCONTROL, FSHIFT).
+    std::function<std::optional<WORD>(UINT key, BYTE modifiers)> accelerator;
     std::function<void(MainWindow&)> destroyed;
   };
 
@@ -51,6 +53,12 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   // Queues `request` for this window on the window thread; false when the window is gone or the
   // request could not be queued. A window that closes meanwhile drops it unrun.
   bool on_window_thread(std::function<void(MainWindow&)> request);
+  // The web view, made from the settings and handlers the window was opened with.
+  Status create_web_view();
+  // After the runtime's browser process ended: a new web view, on the window's first page.
+  void replace_web_view();
+  // A key pressed in the page: true when it is an accelerator, whose command is then sent.
+  bool send_accelerator(UINT key);
   void fit_web_view();
 
   std::shared_ptr<const UiThread> ui_;
@@ -59,6 +67,8 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   Events events_;
   HWND handle_ = nullptr;
   std::atomic<bool> open_{false};
+  WindowSettings settings_;
+  WebViewHandlers handlers_;
   std::unique_ptr<webview2::WebView> web_view_;
   // The window keeps itself while its native window exists, whoever else lets go of it.
   std::shared_ptr<MainWindow> self_;

@@ -13,6 +13,13 @@
 #          is still open, ends the client with status 0.
 #   asset-failure: the runtime cannot make the recovery page's response; the request is still
 #          answered, with an error, and never left to the network.
+#   keys-and-crashes: keys typed in the page run the menu's accelerators (Alt+Left, Alt+Home, F5)
+#          and leave other keys to the page; the window gives the page the focus and tells it when
+#          it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
+#          browser process gets a new web view on the recovery page, whose Alt+Home reconnects.
+#   downloads-and-logins: the service's login request is left to the engine's prompt, another
+#          host's is cancelled; the service's downloads land in the user's download folder, the
+#          second under a numbered name.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -45,6 +52,21 @@ case $scenario in
   links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
+  keys-and-crashes)
+    actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
+    actions="$actions;page-key:F5;crash:browser;page-key:Alt+Home;menu:退出"
+    ;;
+  downloads-and-logins)
+    actions="login:https://$host/account;login:https://elsewhere.example/account"
+    actions="$actions;download:https://$host/files/report.txt;download:https://$host/files/report.txt"
+    actions="$actions;menu:退出"
+    # The user's download folder, as the known folder is redirected per user.
+    mkdir "$work/downloads"
+    downloads_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+    downloads_id='{374DE290-123F-4565-9164-39C4925E467B}'
+    "$wine_run" "$prefix" reg add "$downloads_key" /v "$downloads_id" /t REG_EXPAND_SZ \
+      /d "Z:$(printf '%s' "$work/downloads" | tr / '\\')" /f >/dev/null
+    ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
@@ -90,6 +112,15 @@ expect_log() {
     grep -qE -- "$expected" "$work/log" || fail "the fake runtime's log lacks: $expected"
   done
 }
+# Each line a later line of the log than the one before.
+expect_log_in_order() {
+  after=0
+  while IFS= read -r expected; do
+    at=$(grep -nE -- "$expected" "$work/log" | awk -F: -v after="$after" '$1 > after { print $1; exit }')
+    [ -n "$at" ] || fail "the fake runtime's log lacks, after line $after: $expected"
+    after=$at
+  done
+}
 
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
@@ -106,7 +137,7 @@ case $scenario in
     [ -n "$main" ] || fail "no main window titled Veltrano"
     close_window "$main"
     ;;
-  asset-failure) ;;  # ends by itself with Quit
+  asset-failure | keys-and-crashes | downloads-and-logins) ;;  # ends by itself with Quit
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -154,6 +185,42 @@ EXPECTED
     ! grep -q '^resource .* none$' "$work/log" || fail "an asset request was left to the network"
     ;;
   *) echo "$recovery_page" | expect_log ;;
+esac
+case $scenario in
+  keys-and-crashes)
+    expect_log_in_order <<EXPECTED
+^focus 0\$
+^completed https://$host/home; title Veltrano\$
+^page-key A left to the page\$
+^page-key Alt\+Left handled by the client\$
+^script history\.back\(\)\$
+^page-key Alt\+Home handled by the client\$
+^completed https://$host/home; title Veltrano\$
+^move-window\$
+^parent-moved\$
+^process-failed renderer\$
+^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
+^page-key F5 handled by the client\$
+^navigate https://$host/home\$
+^process-failed browser\$
+^environment .*webview-profile\$
+^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
+^page-key Alt\+Home handled by the client\$
+^completed https://$host/home; title Veltrano\$
+EXPECTED
+    ;;
+  downloads-and-logins)
+    downloads="Z:$(printf '%s' "$work/downloads" | tr / '\\' | sed 's/[\\.]/\\&/g')"
+    expect_log_in_order <<EXPECTED
+^login https://$host/account prompted\$
+^login https://elsewhere\.example/account cancelled\$
+^download https://$host/files/report\.txt started, handled 1, to $downloads\\\\report\.txt\$
+^download https://$host/files/report\.txt started, handled 1, to $downloads\\\\report \(1\)\.txt\$
+EXPECTED
+    for file in "report.txt" "report (1).txt"; do
+      grep -q "downloaded by the fake runtime" "$work/downloads/$file" || fail "no download in $file"
+    done
+    ;;
 esac
 case $scenario in
   links)

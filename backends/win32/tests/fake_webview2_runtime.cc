@@ -1,8 +1,10 @@
 // A stand-in for the WebView2 runtime, so that the Windows client can be run whole under Wine,
 // either as WebView2Loader.dll beside it or as an installed runtime's client DLL: it creates the
 // environment and controller asynchronously as the real runtime does, raises the navigation events
-// for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, "link:URL",
-// "window:URL", "key:F<n>" or "menu:LABEL", after the first service page), asks the client for the
+// for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, after the
+// first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
+// typed in the page, "menu:LABEL", "move-window", "crash:renderer" or "crash:browser",
+// "login:URL", "download:URL"), asks the client for the
 // built-in assets, and writes what the client did to the log file named by
 // VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. The faults named in VELTRANO_FAKE_FAULTS make it
 // fail as a real runtime may.
@@ -223,18 +225,171 @@ class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventA
   Request* request_;
 };
 
+class KeyArgs final : public Object<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  KeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key) : kind_(kind), key_(key) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
+    *kind = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  BOOL handled = FALSE;
+
+ private:
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT key_;
+};
+
+class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+    *kind = kind_;
+    return S_OK;
+  }
+
+ private:
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
+class AuthenticationArgs final : public Object<ICoreWebView2BasicAuthenticationRequestedEventArgs> {
+ public:
+  explicit AuthenticationArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = allocate(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
+    cancelled = value;
+    return S_OK;
+  }
+  BOOL cancelled = FALSE;
+
+ private:
+  std::wstring uri_;
+};
+
+class DownloadOperation final : public Object<ICoreWebView2DownloadOperation> {
+ public:
+  explicit DownloadOperation(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* h,
+                                             EventRegistrationToken* token) override {
+    return state_changed.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = allocate(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* value) override {
+    *value = state;
+    return S_OK;
+  }
+  COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+  Handlers<ICoreWebView2StateChangedEventHandler> state_changed;
+
+ private:
+  std::wstring uri_;
+};
+
+class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs> {
+ public:
+  DownloadArgs(DownloadOperation* operation, std::wstring engine_path)
+      : operation_(operation), path(std::move(engine_path)) {}
+  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** value) override {
+    operation_->AddRef();
+    *value = operation_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
+    cancelled = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* value) override {
+    *value = allocate(path);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR value) override {
+    path = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  BOOL cancelled = FALSE;
+  BOOL handled = FALSE;
+
+ private:
+  DownloadOperation* operation_;
+
+ public:
+  std::wstring path;
+};
+
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
 class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {};
 
-class WebView final : public Object<ICoreWebView2> {
+// The pages' actions, for whichever web view is the newest (the client replaces its web view when
+// the browser process ends).
+std::deque<std::wstring> page_actions = [] {
+  std::deque<std::wstring> list;
+  const std::wstring actions = environment_variable(L"VELTRANO_FAKE_PAGE_ACTIONS");
+  for (size_t start = 0; start < actions.size();) {
+    const size_t end = std::min(actions.find(L';', start), actions.size());
+    list.push_back(actions.substr(start, end - start));
+    start = end + 1;
+  }
+  return list;
+}();
+class WebView;
+WebView* newest_web_view = nullptr;
+
+// "Alt+Home", "F5", "A": the key and whether Alt, Ctrl and Shift are held.
+struct KeyPress {
+  UINT key = 0;
+  bool alt = false, control = false, shift = false;
+};
+KeyPress parse_key(std::wstring spec) {
+  KeyPress press;
+  for (std::size_t plus; (plus = spec.find(L'+')) != std::wstring::npos;) {
+    const std::wstring modifier = spec.substr(0, plus);
+    press.alt |= modifier == L"Alt";
+    press.control |= modifier == L"Ctrl";
+    press.shift |= modifier == L"Shift";
+    spec.erase(0, plus + 1);
+  }
+  if (spec == L"Home") press.key = VK_HOME;
+  if (spec == L"Left") press.key = VK_LEFT;
+  if (spec.size() >= 2 && spec[0] == L'F') press.key = VK_F1 + std::stoi(spec.substr(1)) - 1;
+  if (spec.size() == 1) press.key = spec[0];
+  return press;
+}
+
+class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebView2> {
  public:
-  explicit WebView(HWND host) : host_(host) {
-    std::wstring actions = environment_variable(L"VELTRANO_FAKE_PAGE_ACTIONS");
-    for (size_t start = 0; start < actions.size();) {
-      const size_t end = std::min(actions.find(L';', start), actions.size());
-      page_actions_.push_back(actions.substr(start, end - start));
-      start = end + 1;
-    }
+  explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
+  // After the browser process has ended, as the real runtime's objects are.
+  bool dead = false;
+  Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> keys;
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h,
+                                              EventRegistrationToken* token) override {
+    return process_failed_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* h,
+                                                 EventRegistrationToken* token) override {
+    return downloads_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_BasicAuthenticationRequested(ICoreWebView2BasicAuthenticationRequestedEventHandler* h,
+                                   EventRegistrationToken* token) override {
+    return authentication_.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     *settings = new Settings;
@@ -245,7 +400,8 @@ class WebView final : public Object<ICoreWebView2> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
-    log("navigate %s", utf8(uri).c_str());
+    log("navigate %s%s", utf8(uri).c_str(), dead ? " refused: the browser process has ended" : "");
+    if (dead) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     queue_navigation(uri);
     return S_OK;
   }
@@ -311,6 +467,7 @@ class WebView final : public Object<ICoreWebView2> {
   // The runtime raises each event from a message of its own, so what a handler queued for the
   // window thread has run before the next event, and before the log reads the title.
   void run_navigation(std::wstring uri) {
+    if (dead) return;  // a navigation that a crashed browser process had started never ends
     auto* args = new StartingArgs(uri);
     for (auto* h : starting_.list) h->Invoke(this, args);
     const bool cancelled = args->cancelled;
@@ -354,16 +511,80 @@ class WebView final : public Object<ICoreWebView2> {
 
   // What the pages do once the first service page is there, one after the other.
   void next_page_action() {
-    if (page_actions_.empty()) return;
-    const std::wstring action = page_actions_.front();
-    page_actions_.erase(page_actions_.begin());
-    // A menu command waits long enough for the dialog that the one before it may have opened.
-    const UINT pause = action.rfind(L"menu:", 0) == 0 ? 1500 : 200;
-    AddRef();
-    after_pause(pause, [this, action] {
-      run_page_action(action);
-      Release();
+    if (page_actions.empty()) return;
+    const std::wstring action = page_actions.front();
+    page_actions.pop_front();
+    // A menu command waits long enough for the dialog that the one before it may have opened;
+    // after a browser crash the client needs a moment for its new web view.
+    const UINT pause = action.rfind(L"menu:", 0) == 0 ? 1500 : 300;
+    after_pause(pause, [action] {
+      WebView* target = newest_web_view;
+      target->AddRef();
+      target->run_page_action(action);
+      target->Release();
     });
+  }
+
+  void press_key(const std::wstring& spec) {
+    const KeyPress press = parse_key(spec);
+    // What GetKeyState then reports on this thread, as while the user holds the modifiers.
+    BYTE held[256] = {};
+    GetKeyboardState(held);
+    BYTE pressed[256];
+    std::copy(std::begin(held), std::end(held), std::begin(pressed));
+    pressed[VK_MENU] = press.alt ? 0x80 : 0;
+    pressed[VK_CONTROL] = press.control ? 0x80 : 0;
+    pressed[VK_SHIFT] = press.shift ? 0x80 : 0;
+    SetKeyboardState(pressed);
+    auto* args = new KeyArgs(press.alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                       : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+                             press.key);
+    for (auto* h : keys.list) h->Invoke(nullptr, args);
+    SetKeyboardState(held);
+    log("page-key %s %s", utf8(spec.c_str()).c_str(),
+        args->handled ? "handled by the client" : "left to the page");
+    args->Release();
+  }
+
+  void fail_process(const std::wstring& which) {
+    const bool browser = which == L"browser";
+    auto* args =
+        new ProcessFailedArgs(browser ? COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED
+                                      : COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    dead = browser;
+    log("process-failed %s", utf8(which.c_str()).c_str());
+    for (auto* h : process_failed_.list) h->Invoke(this, args);
+    args->Release();
+  }
+
+  void ask_for_login(const std::wstring& uri) {
+    auto* args = new AuthenticationArgs(uri);
+    for (auto* h : authentication_.list) h->Invoke(this, args);
+    log("login %s %s", utf8(uri.c_str()).c_str(), args->cancelled ? "cancelled" : "prompted");
+    args->Release();
+  }
+
+  // The engine's own choice is its download folder and the URL's last segment; the file is
+  // "downloaded" at once to wherever the client says.
+  void download(const std::wstring& uri) {
+    auto* operation = new DownloadOperation(uri);
+    auto* args = new DownloadArgs(
+        operation, L"C:\\users\\engine\\Downloads\\" + uri.substr(uri.rfind(L'/') + 1));
+    for (auto* h : downloads_.list) h->Invoke(this, args);
+    log("download %s %s, handled %d, to %s", utf8(uri.c_str()).c_str(),
+        args->cancelled ? "cancelled" : "started", args->handled, utf8(args->path.c_str()).c_str());
+    if (!args->cancelled) {
+      FILE* file = _wfopen(args->path.c_str(), L"wb");
+      if (file) {
+        std::fputs("downloaded by the fake runtime\n", file);
+        std::fclose(file);
+      }
+      operation->state =
+          file ? COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED : COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED;
+      for (auto* h : operation->state_changed.list) h->Invoke(operation, nullptr);
+    }
+    args->Release();
+    operation->Release();
   }
 
   void run_page_action(const std::wstring& action) {
@@ -379,6 +600,18 @@ class WebView final : public Object<ICoreWebView2> {
       log("key %s", utf8(action.c_str() + 4).c_str());
       PostMessageW(host_, WM_KEYDOWN, key, 1);
       PostMessageW(host_, WM_KEYUP, key, 1 | (3u << 30));
+    } else if (action.rfind(L"page-key:", 0) == 0) {
+      // A key typed while the page has the focus: the controller's accelerator event.
+      press_key(action.substr(9));
+    } else if (action == L"move-window") {
+      log("move-window");
+      SetWindowPos(host_, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (action.rfind(L"crash:", 0) == 0) {
+      fail_process(action.substr(6));
+    } else if (action.rfind(L"login:", 0) == 0) {
+      ask_for_login(action.substr(6));
+    } else if (action.rfind(L"download:", 0) == 0) {
+      download(action.substr(9));
     } else if (action.rfind(L"menu:", 0) == 0) {
       // The menu item with this label, chosen with the mouse.
       const UINT command = find_menu_item(GetMenu(host_), action.substr(5));
@@ -405,7 +638,9 @@ class WebView final : public Object<ICoreWebView2> {
   std::wstring source_;
   std::wstring filter_;
   std::deque<std::wstring> navigations_;  // the first one runs
-  std::vector<std::wstring> page_actions_;
+  Handlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
+  Handlers<ICoreWebView2DownloadStartingEventHandler> downloads_;
+  Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> authentication_;
   Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> loading_;
   Handlers<ICoreWebView2NavigationCompletedEventHandler> completed_;
@@ -417,6 +652,18 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
  public:
   explicit Controller(HWND host) : host_(host), web_view_(new WebView(host)) {}
   ~Controller() override { web_view_->Release(); }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+    log("focus %d", static_cast<int>(reason));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+      ICoreWebView2AcceleratorKeyPressedEventHandler* h, EventRegistrationToken* token) override {
+    return web_view_->keys.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+    log("parent-moved");
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
     log("bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
     return S_OK;

@@ -20,12 +20,33 @@ struct EventRegistrationToken {
 };
 
 enum COREWEBVIEW2_WEB_RESOURCE_CONTEXT : std::int32_t { COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL = 0 };
+enum COREWEBVIEW2_MOVE_FOCUS_REASON : std::int32_t {
+  COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC = 0
+};
+enum COREWEBVIEW2_KEY_EVENT_KIND : std::int32_t {
+  COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN = 0,
+  COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP = 1,
+  COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN = 2,
+  COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP = 3,
+};
+enum COREWEBVIEW2_PROCESS_FAILED_KIND : std::int32_t {
+  COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED = 0,
+  COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED = 1,
+  COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE = 2,
+  COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED = 3,
+};
+enum COREWEBVIEW2_DOWNLOAD_STATE : std::int32_t {
+  COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS = 0,
+  COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED = 1,
+  COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED = 2,
+};
 
 #define VELTRANO_UNUSED_SLOT(name) \
   virtual void STDMETHODCALLTYPE name() {}
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
+struct ICoreWebView2DownloadOperation;
 struct ICoreWebView2Environment;
 struct ICoreWebView2WebResourceResponse;
 
@@ -62,6 +83,23 @@ struct ICoreWebView2Environment : IUnknown {
                             LPCWSTR headers, ICoreWebView2WebResourceResponse** response) = 0;
 };
 
+struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x9f760f8a, 0xfb79, 0x42be, {0x99, 0x90, 0x7b, 0x56, 0x90, 0x0f, 0xa9, 0xc7}};
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) = 0;
+  VELTRANO_UNUSED_SLOT(get_KeyEventLParam);
+  VELTRANO_UNUSED_SLOT(get_PhysicalKeyStatus);
+  VELTRANO_UNUSED_SLOT(get_Handled);
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+};
+
+struct ICoreWebView2AcceleratorKeyPressedEventHandler
+    : Handler<ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs*> {
+  static constexpr IID iid = {
+      0xb29c7e28, 0xfa79, 0x41a8, {0x8e, 0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2}};
+};
+
 struct ICoreWebView2Controller : IUnknown {
   static constexpr IID iid = {
       0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
@@ -74,18 +112,19 @@ struct ICoreWebView2Controller : IUnknown {
   VELTRANO_UNUSED_SLOT(add_ZoomFactorChanged);
   VELTRANO_UNUSED_SLOT(remove_ZoomFactorChanged);
   VELTRANO_UNUSED_SLOT(SetBoundsAndZoomFactor);
-  VELTRANO_UNUSED_SLOT(MoveFocus);
+  virtual HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) = 0;
   VELTRANO_UNUSED_SLOT(add_MoveFocusRequested);
   VELTRANO_UNUSED_SLOT(remove_MoveFocusRequested);
   VELTRANO_UNUSED_SLOT(add_GotFocus);
   VELTRANO_UNUSED_SLOT(remove_GotFocus);
   VELTRANO_UNUSED_SLOT(add_LostFocus);
   VELTRANO_UNUSED_SLOT(remove_LostFocus);
-  VELTRANO_UNUSED_SLOT(add_AcceleratorKeyPressed);
+  virtual HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+      ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_AcceleratorKeyPressed);
   VELTRANO_UNUSED_SLOT(get_ParentWindow);
   VELTRANO_UNUSED_SLOT(put_ParentWindow);
-  VELTRANO_UNUSED_SLOT(NotifyParentWindowPositionChanged);
+  virtual HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() = 0;
   virtual HRESULT STDMETHODCALLTYPE Close() = 0;
   virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) = 0;
 };
@@ -224,6 +263,18 @@ struct ICoreWebView2WebResourceRequestedEventHandler
       0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
 };
 
+struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}};
+  virtual HRESULT STDMETHODCALLTYPE
+  get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) = 0;
+};
+struct ICoreWebView2ProcessFailedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*> {
+  static constexpr IID iid = {
+      0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
+};
+
 struct ICoreWebView2 : IUnknown {
   static constexpr IID iid = {
       0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
@@ -252,7 +303,8 @@ struct ICoreWebView2 : IUnknown {
   VELTRANO_UNUSED_SLOT(remove_ScriptDialogOpening);
   VELTRANO_UNUSED_SLOT(add_PermissionRequested);
   VELTRANO_UNUSED_SLOT(remove_PermissionRequested);
-  VELTRANO_UNUSED_SLOT(add_ProcessFailed);
+  virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(
+      ICoreWebView2ProcessFailedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_ProcessFailed);
   VELTRANO_UNUSED_SLOT(AddScriptToExecuteOnDocumentCreated);
   VELTRANO_UNUSED_SLOT(RemoveScriptToExecuteOnDocumentCreated);
@@ -289,6 +341,123 @@ struct ICoreWebView2 : IUnknown {
   VELTRANO_UNUSED_SLOT(remove_WebResourceRequested);
   virtual HRESULT STDMETHODCALLTYPE
   AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) = 0;
+  VELTRANO_UNUSED_SLOT(RemoveWebResourceRequestedFilter);
+  VELTRANO_UNUSED_SLOT(add_WindowCloseRequested);
+  VELTRANO_UNUSED_SLOT(remove_WindowCloseRequested);
+};
+
+// Raised with the operation as sender and no arguments (null).
+struct ICoreWebView2StateChangedEventHandler : Handler<ICoreWebView2DownloadOperation*, IUnknown*> {
+  static constexpr IID iid = {
+      0x81336594, 0x7ede, 0x4ba9, {0xbf, 0x71, 0xac, 0xf0, 0xa9, 0x5b, 0x58, 0xdd}};
+};
+
+struct ICoreWebView2DownloadOperation : IUnknown {
+  static constexpr IID iid = {
+      0x3d6b6cf2, 0xafe1, 0x44c7, {0xa9, 0x95, 0xc6, 0x51, 0x17, 0x71, 0x43, 0x36}};
+  VELTRANO_UNUSED_SLOT(add_BytesReceivedChanged);
+  VELTRANO_UNUSED_SLOT(remove_BytesReceivedChanged);
+  VELTRANO_UNUSED_SLOT(add_EstimatedEndTimeChanged);
+  VELTRANO_UNUSED_SLOT(remove_EstimatedEndTimeChanged);
+  virtual HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                                     EventRegistrationToken* token) = 0;
+  VELTRANO_UNUSED_SLOT(remove_StateChanged);
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(get_ContentDisposition);
+  VELTRANO_UNUSED_SLOT(get_MimeType);
+  VELTRANO_UNUSED_SLOT(get_TotalBytesToReceive);
+  VELTRANO_UNUSED_SLOT(get_BytesReceived);
+  VELTRANO_UNUSED_SLOT(get_EstimatedEndTime);
+  VELTRANO_UNUSED_SLOT(get_ResultFilePath);
+  virtual HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* state) = 0;
+};
+
+struct ICoreWebView2DownloadStartingEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0xe99bbe21, 0x43e9, 0x4544, {0xa7, 0x32, 0x28, 0x27, 0x64, 0xea, 0xfa, 0x60}};
+  virtual HRESULT STDMETHODCALLTYPE
+  get_DownloadOperation(ICoreWebView2DownloadOperation** operation) = 0;
+  VELTRANO_UNUSED_SLOT(get_Cancel);
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+  // The path the engine chose, in its download folder, named as the server suggests.
+  virtual HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) = 0;
+  VELTRANO_UNUSED_SLOT(get_Handled);
+  // Handled: the engine shows no download UI of its own.
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+};
+struct ICoreWebView2DownloadStartingEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs*> {
+  static constexpr IID iid = {
+      0xefedc989, 0xc396, 0x41ca, {0x83, 0xf7, 0x07, 0xf8, 0x45, 0xa5, 0x57, 0x24}};
+};
+
+// ICoreWebView2_2 and _3 add twelve methods after ICoreWebView2's; _4 adds downloads.
+struct ICoreWebView2_4 : ICoreWebView2 {
+  static constexpr IID iid = {
+      0x20d02d59, 0x6df2, 0x42dc, {0xbd, 0x06, 0xf9, 0x8a, 0x69, 0x4b, 0x13, 0x02}};
+  VELTRANO_UNUSED_SLOT(add_WebResourceResponseReceived);
+  VELTRANO_UNUSED_SLOT(remove_WebResourceResponseReceived);
+  VELTRANO_UNUSED_SLOT(NavigateWithWebResourceRequest);
+  VELTRANO_UNUSED_SLOT(add_DOMContentLoaded);
+  VELTRANO_UNUSED_SLOT(remove_DOMContentLoaded);
+  VELTRANO_UNUSED_SLOT(get_CookieManager);
+  VELTRANO_UNUSED_SLOT(get_Environment);
+  VELTRANO_UNUSED_SLOT(TrySuspend);
+  VELTRANO_UNUSED_SLOT(Resume);
+  VELTRANO_UNUSED_SLOT(get_IsSuspended);
+  VELTRANO_UNUSED_SLOT(SetVirtualHostNameToFolderMapping);
+  VELTRANO_UNUSED_SLOT(ClearVirtualHostNameToFolderMapping);
+  VELTRANO_UNUSED_SLOT(add_FrameCreated);
+  VELTRANO_UNUSED_SLOT(remove_FrameCreated);
+  virtual HRESULT STDMETHODCALLTYPE add_DownloadStarting(
+      ICoreWebView2DownloadStartingEventHandler* handler, EventRegistrationToken* token) = 0;
+};
+
+struct ICoreWebView2BasicAuthenticationRequestedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0xef05516f, 0xd897, 0x4f9e, {0xb6, 0x72, 0xd8, 0xe2, 0x30, 0x7a, 0x3f, 0xb0}};
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(get_Challenge);
+  VELTRANO_UNUSED_SLOT(get_Response);
+  VELTRANO_UNUSED_SLOT(get_Cancel);
+  // Cancel: the request fails without a prompt; left alone, the engine shows its own prompt.
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+};
+struct ICoreWebView2BasicAuthenticationRequestedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2BasicAuthenticationRequestedEventArgs*> {
+  static constexpr IID iid = {
+      0x58b4d6c2, 0x18d4, 0x497e, {0xb3, 0x9b, 0x9a, 0x96, 0x53, 0x3f, 0xa2, 0x78}};
+};
+
+// ICoreWebView2_4 is followed by _5 to _9 with twenty methods; _10 adds login requests.
+struct ICoreWebView2_10 : ICoreWebView2_4 {
+  static constexpr IID iid = {
+      0xb1690564, 0x6f5a, 0x4983, {0x8e, 0x48, 0x31, 0xd1, 0x14, 0x3f, 0xec, 0xdb}};
+  VELTRANO_UNUSED_SLOT(remove_DownloadStarting);
+  VELTRANO_UNUSED_SLOT(add_ClientCertificateRequested);
+  VELTRANO_UNUSED_SLOT(remove_ClientCertificateRequested);
+  VELTRANO_UNUSED_SLOT(OpenTaskManagerWindow);
+  VELTRANO_UNUSED_SLOT(PrintToPdf);
+  VELTRANO_UNUSED_SLOT(add_IsMutedChanged);
+  VELTRANO_UNUSED_SLOT(remove_IsMutedChanged);
+  VELTRANO_UNUSED_SLOT(get_IsMuted);
+  VELTRANO_UNUSED_SLOT(put_IsMuted);
+  VELTRANO_UNUSED_SLOT(add_IsDocumentPlayingAudioChanged);
+  VELTRANO_UNUSED_SLOT(remove_IsDocumentPlayingAudioChanged);
+  VELTRANO_UNUSED_SLOT(get_IsDocumentPlayingAudio);
+  VELTRANO_UNUSED_SLOT(add_IsDefaultDownloadDialogOpenChanged);
+  VELTRANO_UNUSED_SLOT(remove_IsDefaultDownloadDialogOpenChanged);
+  VELTRANO_UNUSED_SLOT(get_IsDefaultDownloadDialogOpen);
+  VELTRANO_UNUSED_SLOT(OpenDefaultDownloadDialog);
+  VELTRANO_UNUSED_SLOT(CloseDefaultDownloadDialog);
+  VELTRANO_UNUSED_SLOT(get_DefaultDownloadDialogCornerAlignment);
+  VELTRANO_UNUSED_SLOT(put_DefaultDownloadDialogCornerAlignment);
+  VELTRANO_UNUSED_SLOT(get_DefaultDownloadDialogMargin);
+  VELTRANO_UNUSED_SLOT(put_DefaultDownloadDialogMargin);
+  virtual HRESULT STDMETHODCALLTYPE
+  add_BasicAuthenticationRequested(ICoreWebView2BasicAuthenticationRequestedEventHandler* handler,
+                                   EventRegistrationToken* token) = 0;
 };
 
 #undef VELTRANO_UNUSED_SLOT

@@ -1,18 +1,15 @@
 #include "webview2/web_view.h"
 
 #include <objbase.h>
-#include <shlwapi.h>
 
 #include <chrono>
-#include <limits>
 #include <string>
 #include <utility>
 
-#include "assets/asset_handler.h"
 #include "system_error.h"
 #include "utf.h"
-#include "veltrano/config/app_settings.h"
 #include "webview2/callback.h"
+#include "webview2/com_string.h"
 #include "webview2/loader.h"
 
 namespace veltrano::win32::webview2 {
@@ -21,21 +18,6 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 constexpr std::chrono::seconds kCreationDeadline{60};
-
-// A string that WebView2 allocated for the caller: converted, then freed. Called as
-// take_string(object->get_X(&text), text): `text` is a reference, so it is read after the call
-// whatever order the arguments are evaluated in.
-std::optional<std::string> take_string(HRESULT result, LPWSTR& text) {
-  std::optional<std::string> value;
-  if (SUCCEEDED(result) && text) value = to_utf8(text);
-  CoTaskMemFree(text);
-  return value;
-}
-
-std::optional<std::string> current_source(ICoreWebView2* web_view) {
-  LPWSTR source = nullptr;
-  return take_string(web_view->get_Source(&source), source);
-}
 
 // What the runtime answered to the asynchronous creation, shared with its completion handlers,
 // which may run after the wait gave up.
@@ -77,63 +59,12 @@ Status wait_for(const Creation& creation, std::chrono::milliseconds deadline) {
   return std::nullopt;
 }
 
-// The response for one request of the asset origin, or null when it cannot be built.
-ComPtr<ICoreWebView2WebResourceResponse> asset_response(
-    ICoreWebView2Environment* environment, ICoreWebView2WebResourceRequestedEventArgs* args) {
-  ComPtr<ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(&request)) || !request) return nullptr;
-  LPWSTR uri = nullptr;
-  const std::optional<std::string> url = take_string(request->get_Uri(&uri), uri);
-  if (!url) return nullptr;
-  const AssetResponse asset = serve_asset_request(*url);
-  if (asset.body.size() > std::numeric_limits<UINT>::max()) return nullptr;
-
-  std::wstring headers = L"Content-Type: " + to_utf16(asset.content_type);
-  if (asset.content_security_policy) {
-    headers += L"\r\nContent-Security-Policy: " + to_utf16(*asset.content_security_policy);
-  }
-  ComPtr<IStream> content;
-  content.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(asset.body.data()),
-                                   static_cast<UINT>(asset.body.size())));
-  if (!content) return nullptr;
-  ComPtr<ICoreWebView2WebResourceResponse> response;
-  if (FAILED(environment->CreateWebResourceResponse(content.Get(), 200, L"OK", headers.c_str(),
-                                                    &response))) {
-    return nullptr;
-  }
-  return response;
-}
-
-ComPtr<ICoreWebView2WebResourceResponse> error_response(ICoreWebView2Environment* environment) {
-  ComPtr<ICoreWebView2WebResourceResponse> response;
-  if (FAILED(environment->CreateWebResourceResponse(nullptr, 500, L"Internal Server Error", L"",
-                                                    &response))) {
-    return nullptr;
-  }
-  return response;
-}
-
-// Every request of the asset origin is answered here, on every failure with an error: one left
-// without a response would go out to the network, where the origin's host means whatever a
-// resolver makes of it. `fallback`, made at start-up, answers when not even an error response
-// can be made.
-HRESULT serve_asset(ICoreWebView2Environment* environment,
-                    ICoreWebView2WebResourceResponse* fallback,
-                    ICoreWebView2WebResourceRequestedEventArgs* args) {
-  ComPtr<ICoreWebView2WebResourceResponse> response;
-  try {
-    response = asset_response(environment, args);
-    if (!response) response = error_response(environment);
-  } catch (...) {  // out of memory while building it
-  }
-  return args->put_Response(response ? response.Get() : fallback);
-}
-
 }  // namespace
 
 std::variant<std::unique_ptr<WebView>, Error> WebView::create(HWND host,
                                                               const WindowSettings& settings,
                                                               WebViewHandlers handlers,
+                                                              HostEvents host_events,
                                                               Window& window) {
   auto factory = load_environment_factory();
   if (const Error* error = std::get_if<Error>(&factory)) return *error;
@@ -176,20 +107,30 @@ std::variant<std::unique_ptr<WebView>, Error> WebView::create(HWND host,
                  describe_hresult(creation->result)};
   }
 
-  ComPtr<ICoreWebView2> core;
-  const HRESULT got_core = creation->controller->get_CoreWebView2(&core);
-  if (FAILED(got_core) || !core) {
+  ComPtr<ICoreWebView2> first;
+  const HRESULT got_core = creation->controller->get_CoreWebView2(&first);
+  if (FAILED(got_core) || !first) {
     creation->controller->Close();
     return Error{"the WebView2 controller has no web view: " + describe_hresult(got_core)};
   }
+  // Downloads and login requests are decided by the client only from this interface on (runtime
+  // 101); an older runtime would save and prompt for anyone.
+  ComPtr<ICoreWebView2_10> core = query<ICoreWebView2_10>(first.Get());
+  if (!core) {
+    creation->controller->Close();
+    return Error{"the WebView2 runtime is too old: its web view lacks ICoreWebView2_10"};
+  }
   std::unique_ptr<WebView> web_view(
       new WebView(std::move(creation->environment), std::move(creation->controller), core));
-  if (Status error = web_view->configure(settings, std::move(handlers), window)) return *error;
+  if (Status error =
+          web_view->configure(settings, std::move(handlers), std::move(host_events), window)) {
+    return *error;
+  }
   return web_view;
 }
 
 WebView::WebView(ComPtr<ICoreWebView2Environment> environment,
-                 ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2> web_view)
+                 ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2_10> web_view)
     : environment_(std::move(environment)),
       controller_(std::move(controller)),
       web_view_(std::move(web_view)) {}
@@ -197,7 +138,7 @@ WebView::WebView(ComPtr<ICoreWebView2Environment> environment,
 WebView::~WebView() { controller_->Close(); }
 
 Status WebView::configure(const WindowSettings& settings, WebViewHandlers handlers,
-                          Window& window) {
+                          HostEvents host_events, Window& window) {
   // Every setting is written, defaults included, so that the web view behaves the same on
   // every runtime version.
   ComPtr<ICoreWebView2Settings> options;
@@ -222,82 +163,9 @@ Status WebView::configure(const WindowSettings& settings, WebViewHandlers handle
     drops->put_AllowExternalDrop(!settings.file_drop_handling);
   }
 
-  auto shared = std::make_shared<WebViewHandlers>(std::move(handlers));
-  EventRegistrationToken token{};
-  HRESULT result = web_view_->add_NavigationStarting(
-      make_callback<ICoreWebView2NavigationStartingEventHandler>(
-          [shared](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
-            LPWSTR uri = nullptr;
-            const std::optional<std::string> url = take_string(args->get_Uri(&uri), uri);
-            if (url && shared->navigation && !shared->navigation(*url)) args->put_Cancel(TRUE);
-            return S_OK;
-          })
-          .Get(),
-      &token);
-  if (SUCCEEDED(result)) {
-    result = web_view_->add_NewWindowRequested(
-        make_callback<ICoreWebView2NewWindowRequestedEventHandler>(
-            [shared](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
-              LPWSTR uri = nullptr;
-              const std::optional<std::string> url = take_string(args->get_Uri(&uri), uri);
-              const NewWindowResponse response =
-                  url && shared->new_window ? shared->new_window(*url) : NewWindowResponse::Deny;
-              // Only Allow leaves the request to the engine, which then opens its own window.
-              if (response != NewWindowResponse::Allow) args->put_Handled(TRUE);
-              return S_OK;
-            })
-            .Get(),
-        &token);
-  }
-  const auto report_page_load = [shared, &window](PageLoadEvent event) {
-    return [shared, &window, event](ICoreWebView2* sender, IUnknown*) -> HRESULT {
-      if (const std::optional<std::string> url = current_source(sender); url && shared->page_load) {
-        shared->page_load(window, *url, event);
-      }
-      return S_OK;
-    };
-  };
-  if (SUCCEEDED(result)) {
-    result = web_view_->add_ContentLoading(
-        make_callback<ICoreWebView2ContentLoadingEventHandler>(
-            [started = report_page_load(PageLoadEvent::Started)](
-                ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) {
-              return started(sender, args);
-            })
-            .Get(),
-        &token);
-  }
-  if (SUCCEEDED(result)) {
-    result = web_view_->add_NavigationCompleted(
-        make_callback<ICoreWebView2NavigationCompletedEventHandler>(
-            [finished = report_page_load(PageLoadEvent::Finished)](
-                ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
-              return finished(sender, args);
-            })
-            .Get(),
-        &token);
-  }
-  if (SUCCEEDED(result)) {
-    const std::wstring filter = to_utf16(std::string(config::kAssetOrigin) + "/*");
-    result = web_view_->AddWebResourceRequestedFilter(filter.c_str(),
-                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-  }
-  if (SUCCEEDED(result)) {
-    ComPtr<ICoreWebView2WebResourceResponse> fallback = error_response(environment_.Get());
-    result = fallback ? S_OK : E_FAIL;
-    if (SUCCEEDED(result)) {
-      result = web_view_->add_WebResourceRequested(
-          make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
-              [environment = environment_, fallback](
-                  ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-                return serve_asset(environment.Get(), fallback.Get(), args);
-              })
-              .Get(),
-          &token);
-    }
-  }
-  if (FAILED(result)) {
-    return Error{"cannot attach the web view's event handlers: " + describe_hresult(result)};
+  if (Status error = attach_events(environment_.Get(), controller_.Get(), web_view_.Get(),
+                                   std::move(handlers), std::move(host_events), window)) {
+    return error;
   }
   if (!navigate(settings.first_page)) {
     return Error{"cannot load the first page " + settings.first_page};
@@ -319,6 +187,13 @@ bool WebView::execute_script(std::string_view script) {
   return SUCCEEDED(web_view_->ExecuteScript(to_utf16(script).c_str(), ignore_result.Get()));
 }
 
-std::optional<std::string> WebView::source() const { return current_source(web_view_.Get()); }
+std::optional<std::string> WebView::source() const {
+  LPWSTR source = nullptr;
+  return take_string(web_view_->get_Source(&source), source);
+}
+
+void WebView::focus() { controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }
+
+void WebView::parent_window_moved() { controller_->NotifyParentWindowPositionChanged(); }
 
 }  // namespace veltrano::win32::webview2

@@ -1,6 +1,6 @@
 // The main window's WebView2 web view: created inside a host window with the window's
-// settings, raising the core's handlers for its navigation, new-window and page-load events, and
-// serving the built-in asset origin itself. Lives on the window thread.
+// settings, raising the core's handlers for its events (events.h) and serving the built-in asset
+// origin itself. Lives on the window thread.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,7 @@
 #include <wrl/client.h>
 
 #include "platform/platform.h"
+#include "webview2/events.h"
 #include "webview2/interfaces.h"
 
 namespace veltrano::win32::webview2 {
@@ -26,6 +27,7 @@ class WebView {
   static std::variant<std::unique_ptr<WebView>, Error> create(HWND host,
                                                               const WindowSettings& settings,
                                                               WebViewHandlers handlers,
+                                                              HostEvents host_events,
                                                               Window& window);
   ~WebView();
   WebView(const WebView&) = delete;
@@ -36,16 +38,19 @@ class WebView {
   bool reload();
   bool execute_script(std::string_view script);  // the result is not waited for
   std::optional<std::string> source() const;
+  void focus();                // into the page, where it was last
+  void parent_window_moved();  // for the page's drop-down lists and the accessibility tree
 
  private:
   WebView(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
           Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller,
-          Microsoft::WRL::ComPtr<ICoreWebView2> web_view);
-  Status configure(const WindowSettings& settings, WebViewHandlers handlers, Window& window);
+          Microsoft::WRL::ComPtr<ICoreWebView2_10> web_view);
+  Status configure(const WindowSettings& settings, WebViewHandlers handlers, HostEvents host,
+                   Window& window);
 
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
-  Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
+  Microsoft::WRL::ComPtr<ICoreWebView2_10> web_view_;
 };
 
 }  // namespace veltrano::win32::webview2

@@ -1,0 +1,256 @@
+#include "webview2/events.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <wrl/client.h>
+
+#include "system_error.h"
+#include "utf.h"
+#include "veltrano/config/app_settings.h"
+#include "webview2/asset_responses.h"
+#include "webview2/callback.h"
+#include "webview2/com_string.h"
+
+namespace veltrano::win32::webview2 {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// Shared by the handlers; they run on the window thread only.
+struct EventState {
+  WebViewHandlers handlers;
+  HostEvents host;
+  // The top-level address being loaded, from its navigation's start to its completion.
+  std::string navigation_in_progress;
+};
+using State = std::shared_ptr<EventState>;
+
+template <typename Args>
+std::optional<std::string> uri_of(Args* args) {
+  LPWSTR uri = nullptr;
+  return take_string(args->get_Uri(&uri), uri);
+}
+
+std::optional<std::string> current_source(ICoreWebView2* web_view) {
+  LPWSTR source = nullptr;
+  return take_string(web_view->get_Source(&source), source);
+}
+
+WebProcessFailure process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      return WebProcessFailure::EngineEnded;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+      return WebProcessFailure::PageContentEnded;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+      return WebProcessFailure::Unresponsive;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED:
+      return WebProcessFailure::FrameContentEnded;
+  }
+  return WebProcessFailure::HelperEnded;  // GPU, utility, sandbox helper, plug-in, unknown
+}
+
+HRESULT on_navigation_starting(const State& state, ICoreWebView2NavigationStartingEventArgs* args) {
+  const std::optional<std::string> url = uri_of(args);
+  if (!url) return S_OK;
+  if (state->handlers.navigation && !state->handlers.navigation(*url)) {
+    return args->put_Cancel(TRUE);
+  }
+  state->navigation_in_progress = *url;
+  return S_OK;
+}
+
+HRESULT on_new_window(const State& state, ICoreWebView2NewWindowRequestedEventArgs* args) {
+  const std::optional<std::string> url = uri_of(args);
+  const NewWindowResponse response = url && state->handlers.new_window
+                                         ? state->handlers.new_window(*url)
+                                         : NewWindowResponse::Deny;
+  // Only Allow leaves the request to the engine, which then opens its own window.
+  return response == NewWindowResponse::Allow ? S_OK : args->put_Handled(TRUE);
+}
+
+HRESULT on_page_load(const State& state, Window& window, ICoreWebView2* sender,
+                     PageLoadEvent event) {
+  if (event == PageLoadEvent::Finished) state->navigation_in_progress.clear();
+  if (const std::optional<std::string> url = current_source(sender);
+      url && state->handlers.page_load) {
+    state->handlers.page_load(window, *url, event);
+  }
+  return S_OK;
+}
+
+void finish_download(const State& state, const std::filesystem::path& destination, bool done) {
+  if (state->handlers.download_finished) state->handlers.download_finished(destination, done);
+}
+
+// The engine tells neither which document started a download nor whether the user clicked; the
+// core decides from the page shown and the address.
+HRESULT on_download_starting(const State& state, Window& window,
+                             ICoreWebView2DownloadStartingEventArgs* args) {
+  args->put_Handled(TRUE);  // the engine's own download bubble stays hidden: the core tells
+  ComPtr<ICoreWebView2DownloadOperation> operation;
+  if (FAILED(args->get_DownloadOperation(&operation)) || !operation) return args->put_Cancel(TRUE);
+  const std::optional<std::string> url = uri_of(operation.Get());
+  LPWSTR chosen = nullptr;
+  const std::optional<std::string> engine_path =
+      take_string(args->get_ResultFilePath(&chosen), chosen);
+  // The engine's own choice is its download folder and the name the server suggested.
+  const std::string suggested_name =
+      engine_path ? to_utf8(std::filesystem::path(to_utf16(*engine_path)).filename().native()) : "";
+  const DownloadRequest request{
+      .url = url.value_or(""),
+      .suggested_name = suggested_name,
+      .replaces_navigation = url && !url->empty() && *url == state->navigation_in_progress,
+  };
+  const std::optional<std::filesystem::path> destination =
+      state->handlers.download ? state->handlers.download(window, request) : std::nullopt;
+  if (!destination) return args->put_Cancel(TRUE);
+
+  auto finished = std::make_shared<bool>(false);
+  EventRegistrationToken token{};
+  HRESULT result = operation->add_StateChanged(
+      make_callback<ICoreWebView2StateChangedEventHandler>(
+          [state, destination = *destination, finished](ICoreWebView2DownloadOperation* sender,
+                                                        IUnknown*) -> HRESULT {
+            COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+            if (*finished || FAILED(sender->get_State(&now)) ||
+                now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
+              return S_OK;
+            }
+            *finished = true;  // an interrupted download is never resumed: it has failed
+            finish_download(state, destination, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+            return S_OK;
+          })
+          .Get(),
+      &token);
+  if (SUCCEEDED(result)) result = args->put_ResultFilePath(destination->c_str());
+  if (FAILED(result)) {
+    args->put_Cancel(TRUE);
+    finish_download(state, *destination, false);
+  }
+  return S_OK;
+}
+
+HRESULT on_process_failed(const State& state, Window& window,
+                          ICoreWebView2ProcessFailedEventArgs* args) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+  if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+  const WebProcessFailure failure = process_failure(kind);
+  if (state->handlers.process_failed) state->handlers.process_failed(window, failure);
+  if (failure == WebProcessFailure::EngineEnded && state->host.engine_ended) {
+    state->host.engine_ended();
+  }
+  return S_OK;
+}
+
+// Which document asked is not reported: the core decides from the address.
+HRESULT on_authentication(const State& state,
+                          ICoreWebView2BasicAuthenticationRequestedEventArgs* args) {
+  const std::optional<std::string> url = uri_of(args);
+  const bool prompt = url && state->handlers.authentication &&
+                      state->handlers.authentication(*url, RequestFrame::Unknown);
+  return prompt ? S_OK : args->put_Cancel(TRUE);
+}
+
+HRESULT on_key(const State& state, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+  COREWEBVIEW2_KEY_EVENT_KIND kind{};
+  UINT key = 0;
+  if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key))) return S_OK;
+  // Key presses only, as the window's own accelerator table takes them.
+  if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
+      kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
+    return S_OK;
+  }
+  if (state->host.accelerator && state->host.accelerator(key)) return args->put_Handled(TRUE);
+  return S_OK;
+}
+
+// add(handler object, token) for an event, given the handler's interface and body.
+template <typename Interface, typename Add, typename Body>
+HRESULT subscribe(Add add, Body body) {
+  EventRegistrationToken token{};
+  return add(make_callback<Interface>(std::move(body)).Get(), &token);
+}
+
+}  // namespace
+
+Status attach_events(ICoreWebView2Environment* environment, ICoreWebView2Controller* controller,
+                     ICoreWebView2_10* web_view, WebViewHandlers handlers, HostEvents host,
+                     Window& window) {
+  const auto state = std::make_shared<EventState>(EventState{
+      .handlers = std::move(handlers), .host = std::move(host), .navigation_in_progress = {}});
+  ComPtr<ICoreWebView2Environment> kept_environment = environment;
+  ComPtr<ICoreWebView2WebResourceResponse> fallback = error_response(environment);
+  if (!fallback) return Error{"cannot make the asset origin's error response"};
+  const std::wstring asset_filter = to_utf16(std::string(config::kAssetOrigin) + "/*");
+
+  const auto on = [web_view](auto member) {
+    return [web_view, member](auto* handler, EventRegistrationToken* token) {
+      return (web_view->*member)(handler, token);
+    };
+  };
+  const HRESULT results[] = {
+      subscribe<ICoreWebView2NavigationStartingEventHandler>(
+          on(&ICoreWebView2::add_NavigationStarting),
+          [state](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            return on_navigation_starting(state, args);
+          }),
+      subscribe<ICoreWebView2NewWindowRequestedEventHandler>(
+          on(&ICoreWebView2::add_NewWindowRequested),
+          [state](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+            return on_new_window(state, args);
+          }),
+      subscribe<ICoreWebView2ContentLoadingEventHandler>(
+          on(&ICoreWebView2::add_ContentLoading),
+          [state, &window](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
+            return on_page_load(state, window, sender, PageLoadEvent::Started);
+          }),
+      subscribe<ICoreWebView2NavigationCompletedEventHandler>(
+          on(&ICoreWebView2::add_NavigationCompleted),
+          [state, &window](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
+            return on_page_load(state, window, sender, PageLoadEvent::Finished);
+          }),
+      subscribe<ICoreWebView2DownloadStartingEventHandler>(
+          on(&ICoreWebView2_4::add_DownloadStarting),
+          [state, &window](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+            return on_download_starting(state, window, args);
+          }),
+      subscribe<ICoreWebView2ProcessFailedEventHandler>(
+          on(&ICoreWebView2::add_ProcessFailed),
+          [state, &window](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            return on_process_failed(state, window, args);
+          }),
+      subscribe<ICoreWebView2BasicAuthenticationRequestedEventHandler>(
+          on(&ICoreWebView2_10::add_BasicAuthenticationRequested),
+          [state](ICoreWebView2*, ICoreWebView2BasicAuthenticationRequestedEventArgs* args) {
+            return on_authentication(state, args);
+          }),
+      subscribe<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+          [controller](auto* handler, EventRegistrationToken* token) {
+            return controller->add_AcceleratorKeyPressed(handler, token);
+          },
+          [state](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+            return on_key(state, args);
+          }),
+      web_view->AddWebResourceRequestedFilter(asset_filter.c_str(),
+                                              COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+      subscribe<ICoreWebView2WebResourceRequestedEventHandler>(
+          on(&ICoreWebView2::add_WebResourceRequested),
+          [kept_environment, fallback](ICoreWebView2*,
+                                       ICoreWebView2WebResourceRequestedEventArgs* args) {
+            return serve_asset(kept_environment.Get(), fallback.Get(), args);
+          }),
+  };
+  for (const HRESULT result : results) {
+    if (FAILED(result)) {
+      return Error{"cannot attach the web view's event handlers: " + describe_hresult(result)};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace veltrano::win32::webview2

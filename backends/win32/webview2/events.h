@@ -1,0 +1,28 @@
+// What the Windows backend does on each event of the main web view: every engine event becomes
+// the call of the core's handler for it (navigation starting, new-window request, page load,
+// download, ended process, login request), the asset origin's requests are answered, and keys
+// that the page would get first go to the window when they are its accelerators.
+#pragma once
+
+#include <functional>
+
+#include "platform/platform.h"
+#include "webview2/interfaces.h"
+
+namespace veltrano::win32::webview2 {
+
+// What the window hosting the web view hears of it.
+struct HostEvents {
+  // A key pressed while the page has the focus; true when it was the window's accelerator and
+  // its command will run, so the page does not get it.
+  std::function<bool(UINT virtual_key)> accelerator;
+  // The runtime's browser process has ended: this web view is dead and must be replaced.
+  std::function<void()> engine_ended;
+};
+
+// Attaches every handler; an error when the runtime refuses one.
+Status attach_events(ICoreWebView2Environment* environment, ICoreWebView2Controller* controller,
+                     ICoreWebView2_10* web_view, WebViewHandlers handlers, HostEvents host,
+                     Window& window);
+
+}  // namespace veltrano::win32::webview2
