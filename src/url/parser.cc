@@ -45,6 +45,8 @@ enum class State {
 };
 
 constexpr int kEof = -1;
+// What std::string holds without allocating, in the standard libraries this builds with.
+constexpr std::size_t kInlineCapacity = 15;
 
 using url_internal::ByteSet;
 constexpr ByteSet kAuthorityEnds = ByteSet{}.with("/?#");
@@ -92,8 +94,11 @@ class Parser {
   Parser(std::string_view input, const Url* base, Url& url)
       : input_(input), base_(base), writer_(url) {
     // Room for the usual result, so that the buffer is allocated once: what the base lends,
-    // the input, and a few characters the parser adds ("/", a drive letter's ':').
-    writer_.buffer().reserve(input.size() + (base != nullptr ? base->href().size() : 0) + 8);
+    // the input, and a few characters the parser adds ("/", a drive letter's ':'). A short
+    // result is left to the string, which holds 15 bytes inline and then allocates once for 30:
+    // so a short URL, and an input that fails early, allocate nothing.
+    const std::size_t expected = input.size() + (base != nullptr ? base->href().size() : 0) + 8;
+    if (expected > 2 * kInlineCapacity) writer_.buffer().reserve(expected);
   }
 
   bool run();  // false on failure
