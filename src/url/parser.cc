@@ -471,18 +471,25 @@ bool Parser::parse_file_host() {
 }
 
 void Parser::parse_path() {
-  // Most paths are written as they stand, all segments in one call; a file URL's first segment
-  // may be a drive letter, so it takes the steps below.
-  bool encode = false;
-  const std::size_t plain_end =
-      type_ == SchemeType::File
-          ? std::string_view::npos
-          : url_internal::plain_path_end(input_, static_cast<std::size_t>(p_), special(), encode);
-  if (plain_end != std::string_view::npos) {
-    writer_.append_path(slice(p_, static_cast<std::ptrdiff_t>(plain_end)), encode);
-    p_ = static_cast<std::ptrdiff_t>(plain_end);
-    begin_query_or_fragment(at(p_));
-    return;
+  // Most segments are written as they stand, a run of them in one call; a file URL's first
+  // segment may be a drive letter, so file URLs take the steps below throughout.
+  if (type_ != SchemeType::File) {
+    bool encode = false;
+    const std::size_t from = static_cast<std::size_t>(p_);
+    const std::size_t end = url_internal::plain_segments_end(input_, from, special(), encode);
+    if (url_internal::ends_path(input_, end)) {
+      writer_.append_path(input_.substr(from, end - from), encode);
+      p_ = static_cast<std::ptrdiff_t>(end);
+      begin_query_or_fragment(at(p_));
+      return;
+    }
+    if (end > from) {
+      // The segments before the '/' at end - 1; the next run of the state machine starts with
+      // the segment that needs the steps.
+      writer_.append_path(input_.substr(from, end - 1 - from), encode);
+      p_ = static_cast<std::ptrdiff_t>(end - 1);
+      return;
+    }
   }
   const std::ptrdiff_t end = find_end(p_, authority_ends());
   const std::string_view segment = slice(p_, end);

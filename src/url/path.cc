@@ -10,24 +10,30 @@ constexpr ByteSet kSpecialPlainPathStops = kPlainPathStops.with("\\");
 
 }  // namespace
 
-std::size_t plain_path_end(std::string_view input, std::size_t from, bool special, bool& encode) {
+std::size_t plain_segments_end(std::string_view input, std::size_t from, bool special,
+                               bool& encode) {
   const ByteSet& stops = special ? kSpecialPlainPathStops : kPlainPathStops;
   const auto ends_segment = [&](std::size_t p) {
     return p >= input.size() || input[p] == '/' || input[p] == '?' || input[p] == '#';
+  };
+  // The start of the segment that holds position p.
+  const auto segment_start = [&](std::size_t p) {
+    const std::size_t slash = input.rfind('/', p);
+    return slash == std::string_view::npos || slash < from ? from : slash + 1;
   };
   for (std::size_t p = stops.find_in(input, from); p < input.size();
        p = stops.find_in(input, p + 1)) {
     const char c = input[p];
     if (c == '?' || c == '#') return p;
-    if (c == '\\') return std::string_view::npos;
+    if (c == '\\') return segment_start(p);
     if (c == '%') {
       if (p + 2 < input.size() && input[p + 1] == '2' && (input[p + 2] | 0x20) == 'e') {
-        return std::string_view::npos;
+        return segment_start(p);
       }
     } else if (c == '.') {
       const bool starts_segment = p == from || input[p - 1] == '/';
       if (starts_segment && (ends_segment(p + 1) || (input[p + 1] == '.' && ends_segment(p + 2)))) {
-        return std::string_view::npos;
+        return p;
       }
     } else {
       encode = true;

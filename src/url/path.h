@@ -35,11 +35,17 @@ inline bool starts_with_windows_drive_letter(std::string_view s) {
   return s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#';
 }
 
-// Where the path text from `from` on ends (at the first '?' or '#', or the end of `input`) when
-// its segments can be written as they stand, percent-encoded where kPathSet says, in one call:
-// no segment is a dot segment (any "%2e" counts as one) and, in a special URL, no backslash
-// separates segments. npos when the path needs the segment-by-segment steps. `encode` is set
-// when a byte of kPathSet occurs.
-std::size_t plain_path_end(std::string_view input, std::size_t from, bool special, bool& encode);
+// Where the run of path segments from `from` on that can be written as they stand (joined by
+// '/', percent-encoded where kPathSet says, in one call) ends. That is the end of the path (the
+// first '?' or '#', or the end of `input`) when every segment can; else the start of the first
+// segment that needs the segment-by-segment steps: a dot segment (any "%2e" counts as one) or,
+// in a special URL, one that a backslash ends. `encode` is set when a byte of kPathSet occurs.
+std::size_t plain_segments_end(std::string_view input, std::size_t from, bool special,
+                               bool& encode);
+
+// Whether plain_segments_end's `end` is the end of the path.
+inline bool ends_path(std::string_view input, std::size_t end) {
+  return end >= input.size() || input[end] == '?' || input[end] == '#';
+}
 
 }  // namespace veltrano::url_internal

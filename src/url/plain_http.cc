@@ -156,8 +156,8 @@ class Scanner {
     std::size_t p = scan.path_start;
     scan.has_path = at(p) == '/';
     if (scan.has_path) {
-      p = plain_path_end(input_, p, true, scan.rewrite_path);
-      if (p == std::string_view::npos) return false;
+      p = plain_segments_end(input_, p, true, scan.rewrite_path);
+      if (!ends_path(input_, p)) return false;
       // Tabs and newlines would be encoded there, where the basic parser removes them first.
       if (scan.rewrite_path && has_removed_byte(scan.path_start, p)) return false;
     }
