@@ -129,5 +129,36 @@ TEST(ApplicationMenu, AcceleratorsSendTheItemsCommands) {
   }
 }
 
+// Keys typed in the page are matched against the same accelerators: exactly their modifiers.
+TEST(ApplicationMenu, KeysFromThePageMatchTheAcceleratorsExactly) {
+  auto created = ApplicationMenu::create(shell_like_bar());
+  const auto& menu = std::get<std::unique_ptr<ApplicationMenu>>(created);
+  struct Case {
+    UINT key;
+    BYTE modifiers;
+    const char* id;  // null: not an accelerator, the page gets the key
+  };
+  const Case cases[] = {
+      {VK_HOME, FALT, "home"},
+      {VK_LEFT, FALT, "back"},
+      {VK_F5, 0, "refresh"},
+      {VK_HOME, 0, nullptr},
+      {VK_LEFT, 0, nullptr},
+      {VK_F5, FCONTROL, nullptr},
+      {VK_HOME, FALT | FSHIFT, nullptr},
+      {VK_F5, FALT, nullptr},
+      {'A', 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<WORD> command = menu->accelerator_command(c.key, c.modifiers);
+    if (!c.id) {
+      EXPECT_FALSE(command) << c.key << " with " << int{c.modifiers};
+      continue;
+    }
+    ASSERT_TRUE(command) << c.id;
+    EXPECT_EQ(menu->item_id(*command), c.id);
+  }
+}
+
 }  // namespace
 }  // namespace veltrano::win32
