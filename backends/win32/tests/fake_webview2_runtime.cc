@@ -128,38 +128,43 @@ class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settin
   BOOL developer_tools_ = TRUE;
 };
 
-class StartingArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
+// Arguments and objects that report an address: get_Uri hands out a copy.
+template <typename Interface>
+class WithUri : public Object<Interface> {
  public:
-  explicit StartingArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  explicit WithUri(std::wstring uri) : uri_(std::move(uri)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
     *uri = allocate(uri_);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
-    cancelled = cancel;
-    return S_OK;
-  }
-  BOOL cancelled = FALSE;
 
  private:
   std::wstring uri_;
 };
 
-class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
+// Event arguments with an address, whose event the client may cancel.
+template <typename Interface>
+class CancellableArgs final : public WithUri<Interface> {
  public:
-  explicit NewWindowArgs(std::wstring uri) : uri_(std::move(uri)) {}
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
-    *uri = allocate(uri_);
+  using WithUri<Interface>::WithUri;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
+    cancelled = value;
     return S_OK;
   }
+  BOOL cancelled = FALSE;
+};
+using StartingArgs = CancellableArgs<ICoreWebView2NavigationStartingEventArgs>;
+using AuthenticationArgs = CancellableArgs<ICoreWebView2BasicAuthenticationRequestedEventArgs>;
+using Request = WithUri<ICoreWebView2WebResourceRequest>;
+
+class NewWindowArgs final : public WithUri<ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  using WithUri::WithUri;
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
     handled = value;
     return S_OK;
   }
   BOOL handled = FALSE;
-
- private:
-  std::wstring uri_;
 };
 
 class Response final : public Object<ICoreWebView2WebResourceResponse> {
@@ -187,18 +192,6 @@ class Response final : public Object<ICoreWebView2WebResourceResponse> {
   IStream* content_;
   int status_;
   std::wstring headers_;
-};
-
-class Request final : public Object<ICoreWebView2WebResourceRequest> {
- public:
-  explicit Request(std::wstring uri) : uri_(std::move(uri)) {}
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
-    *uri = allocate(uri_);
-    return S_OK;
-  }
-
- private:
-  std::wstring uri_;
 };
 
 class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs> {
@@ -259,33 +252,12 @@ class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArg
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
-class AuthenticationArgs final : public Object<ICoreWebView2BasicAuthenticationRequestedEventArgs> {
+class DownloadOperation final : public WithUri<ICoreWebView2DownloadOperation> {
  public:
-  explicit AuthenticationArgs(std::wstring uri) : uri_(std::move(uri)) {}
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
-    *uri = allocate(uri_);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
-    cancelled = value;
-    return S_OK;
-  }
-  BOOL cancelled = FALSE;
-
- private:
-  std::wstring uri_;
-};
-
-class DownloadOperation final : public Object<ICoreWebView2DownloadOperation> {
- public:
-  explicit DownloadOperation(std::wstring uri) : uri_(std::move(uri)) {}
+  using WithUri::WithUri;
   HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* h,
                                              EventRegistrationToken* token) override {
     return state_changed.add(h, token);
-  }
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
-    *uri = allocate(uri_);
-    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* value) override {
     *value = state;
@@ -293,15 +265,12 @@ class DownloadOperation final : public Object<ICoreWebView2DownloadOperation> {
   }
   COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
   Handlers<ICoreWebView2StateChangedEventHandler> state_changed;
-
- private:
-  std::wstring uri_;
 };
 
 class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs> {
  public:
   DownloadArgs(DownloadOperation* operation, std::wstring engine_path)
-      : operation_(operation), path(std::move(engine_path)) {}
+      : path(std::move(engine_path)), operation_(operation) {}
   HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** value) override {
     operation_->AddRef();
     *value = operation_;
@@ -323,14 +292,12 @@ class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs>
     handled = value;
     return S_OK;
   }
+  std::wstring path;  // the engine's choice, then the client's
   BOOL cancelled = FALSE;
   BOOL handled = FALSE;
 
  private:
   DownloadOperation* operation_;
-
- public:
-  std::wstring path;
 };
 
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
