@@ -80,8 +80,10 @@ void MainWindow::replace_web_view() {
   // Creating the web view runs the loop, in which the window may close and let go of itself.
   const std::shared_ptr<MainWindow> keep = shared_from_this();
   web_view_.reset();
-  // Without a new one the window stays empty; its commands then fail, as after closing.
-  if (!create_web_view().has_value() && !open_) web_view_.reset();
+  // Without a new one the window stays empty and its requests fail, as after closing; one made
+  // for a window that closed meanwhile goes at once.
+  const Status error = create_web_view();
+  if (!error && !open_) web_view_.reset();
 }
 
 bool MainWindow::send_accelerator(UINT key) {
