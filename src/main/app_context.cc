@@ -14,9 +14,7 @@ std::variant<AppContext, Error> create_app_context() {
   return AppContext{.product_name = config::kProductName,
                     .version = config::kVersion,
                     .identifier = config::kIdentifier,
-                    .content_security_policy = config::kContentSecurityPolicy,
-                    .frontend_folder = config::kFrontendFolder,
-                    .program_icon = config::kProgramIcon};
+                    .content_security_policy = config::kContentSecurityPolicy};
 }
 
 }  // namespace veltrano

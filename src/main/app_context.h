@@ -14,8 +14,6 @@ struct AppContext {
   std::string_view version;
   std::string_view identifier;
   std::string_view content_security_policy;
-  std::string_view frontend_folder;
-  std::string_view program_icon;
 };
 
 // Fails when an address the shell relies on (the service home, the recovery page) does not
