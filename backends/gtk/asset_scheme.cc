@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "assets/asset_handler.h"
 #include "gobject_ptr.h"
+#include "platform/asset_origin_answer.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano::gtk {
@@ -14,10 +14,11 @@ namespace veltrano::gtk {
 namespace {
 
 void answer_asset_request(WebKitURISchemeRequest* request, gpointer) {
-  AssetResponse asset = serve_asset_request(webkit_uri_scheme_request_get_uri(request));
-  const auto length = static_cast<gint64>(asset.body.size());
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  HttpAnswer answer = answer_asset_origin_request(uri != nullptr ? uri : "");
+  const auto length = static_cast<gint64>(answer.body.size());
   // The bytes keep the body alive for as long as the engine reads from the stream.
-  auto* body = new std::string(std::move(asset.body));
+  auto* body = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
       body);
@@ -25,13 +26,17 @@ void answer_asset_request(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(bytes);
 
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
-  webkit_uri_scheme_response_set_status(response.get(), SOUP_STATUS_OK, nullptr);
-  const std::string content_type(asset.content_type);
-  webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
-  if (asset.content_security_policy) {
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
+                                        std::string(answer.reason).c_str());
+  if (!answer.content_type.empty()) {
+    webkit_uri_scheme_response_set_content_type(response.get(),
+                                                std::string(answer.content_type).c_str());
+  }
+  if (!answer.headers.empty()) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy",
-                                asset.content_security_policy->c_str());
+    for (const HttpHeader& header : answer.headers) {
+      soup_message_headers_append(headers, std::string(header.name).c_str(), header.value.c_str());
+    }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   }
   webkit_uri_scheme_request_finish_with_response(request, response.get());

@@ -49,26 +49,19 @@ std::optional<std::filesystem::path> GtkApp::download_folder() const {
 
 std::variant<std::shared_ptr<Window>, Error> GtkApp::create_window(const WindowSettings& settings,
                                                                    WebViewHandlers handlers) {
-  auto on_closed = [weak = weak_from_this(), label = settings.label] {
-    auto self = weak.lock();
-    if (!self) return;
-    std::lock_guard lock(self->windows_mutex_);
-    std::erase_if(self->windows_, [&](const auto& window) { return window->label() == label; });
+  auto on_closed = [weak = weak_from_this()](const Window& window) {
+    if (auto self = weak.lock()) self->windows_.remove(window);
   };
   auto opened = GtkWebWindow::open(application_, context_, settings, std::move(handlers),
                                    std::move(on_closed));
   if (auto* error = std::get_if<Error>(&opened)) return std::move(*error);
   auto window = std::get<std::shared_ptr<GtkWebWindow>>(std::move(opened));
-  std::lock_guard lock(windows_mutex_);
-  windows_.push_back(window);
+  windows_.add(window);
   return window;
 }
 
 std::shared_ptr<Window> GtkApp::find_window(std::string_view label) const {
-  std::lock_guard lock(windows_mutex_);
-  const auto found = std::find_if(windows_.begin(), windows_.end(),
-                                  [&](const auto& window) { return window->label() == label; });
-  return found != windows_.end() ? *found : nullptr;
+  return windows_.find(label);
 }
 
 bool GtkApp::show_message_dialog(const MessageDialog& dialog) {

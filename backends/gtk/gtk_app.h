@@ -7,12 +7,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/window_registry.h"
 
 namespace veltrano::gtk {
 
@@ -43,9 +43,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   WebKitWebContext* const context_;
   std::function<void(std::string_view id)> menu_listener_;  // main loop only
   std::atomic<int> exit_code_{0};
-  // Windows are added and removed on the main loop; any thread may look them up.
-  mutable std::mutex windows_mutex_;
-  std::vector<std::shared_ptr<GtkWebWindow>> windows_;
+  WindowRegistry<GtkWebWindow> windows_;
 };
 
 }  // namespace veltrano::gtk

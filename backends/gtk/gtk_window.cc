@@ -55,12 +55,12 @@ void keep_handle(gpointer widget, const std::shared_ptr<GtkWebWindow>& handle) {
 }  // namespace
 
 GtkWebWindow::GtkWebWindow(std::string label, WebViewHandlers handlers,
-                           std::function<void()> on_closed)
+                           std::function<void(const Window&)> on_closed)
     : label_(std::move(label)), handlers_(std::move(handlers)), on_closed_(std::move(on_closed)) {}
 
 std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
     GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
-    WebViewHandlers handlers, std::function<void()> on_closed) {
+    WebViewHandlers handlers, std::function<void(const Window&)> on_closed) {
   // Compiles while the window comes up; nothing loads before it is in place.
   TopLevelDocumentFilter filter(settings.data_folder / "content-filters");
   auto session = create_network_session(settings.data_folder);
@@ -228,7 +228,7 @@ void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {
   self->window_ = nullptr;
   self->view_ = nullptr;
   self->handlers_ = {};
-  if (self->on_closed_) std::exchange(self->on_closed_, nullptr)();
+  if (self->on_closed_) std::exchange(self->on_closed_, nullptr)(*self);
 }
 
 }  // namespace veltrano::gtk

@@ -20,13 +20,12 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
  public:
   // Creates and shows the window and starts loading its first page. `on_closed` runs on the main
   // loop when the window has been closed.
-  static std::variant<std::shared_ptr<GtkWebWindow>, Error> open(GtkApplication* application,
-                                                                 WebKitWebContext* context,
-                                                                 const WindowSettings& settings,
-                                                                 WebViewHandlers handlers,
-                                                                 std::function<void()> on_closed);
+  static std::variant<std::shared_ptr<GtkWebWindow>, Error> open(
+      GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
+      WebViewHandlers handlers, std::function<void(const Window&)> on_closed);
 
-  GtkWebWindow(std::string label, WebViewHandlers handlers, std::function<void()> on_closed);
+  GtkWebWindow(std::string label, WebViewHandlers handlers,
+               std::function<void(const Window&)> on_closed);
 
   std::string label() const override { return label_; }
   bool set_title(std::string_view title) override;
@@ -67,7 +66,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebViewHandlers handlers_;
-  std::function<void()> on_closed_;
+  std::function<void(const Window&)> on_closed_;
 };
 
 }  // namespace veltrano::gtk

@@ -74,29 +74,17 @@ std::variant<std::shared_ptr<Window>, Error> Win32App::create_window(const Windo
   auto window =
       std::make_shared<MainWindow>(ui_, settings.label, settings.min_inner_size, std::move(events));
   if (Status error = window->open(settings, std::move(handlers), menu)) return *error;
-  std::lock_guard lock(windows_mutex_);
-  windows_.push_back(window);
+  windows_.add(window);
   return window;
 }
 
 std::shared_ptr<Window> Win32App::find_window(std::string_view label) const {
-  std::lock_guard lock(windows_mutex_);
-  for (const auto& window : windows_) {
-    if (window->label() == label) return window;
-  }
-  return nullptr;
+  return windows_.find(label);
 }
 
 void Win32App::window_destroyed(MainWindow& window) {
-  bool last = false;
-  {
-    std::lock_guard lock(windows_mutex_);
-    const auto before = windows_.size();
-    std::erase_if(windows_, [&](const auto& open) { return open.get() == &window; });
-    last = before > 0 && windows_.empty();
-  }
   // Closing the last window ends the application normally.
-  if (last && !ending_) PostQuitMessage(0);
+  if (windows_.remove(window) && !ending_) PostQuitMessage(0);
 }
 
 bool Win32App::show_message_dialog(const MessageDialog& dialog) {
@@ -127,25 +115,17 @@ bool Win32App::start_thread(std::function<void()> body) {
 bool Win32App::translate_accelerator(MSG& message) const {
   if (!menu_ || !menu_->accelerators() || !message.hwnd) return false;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  {
-    std::lock_guard lock(windows_mutex_);
-    if (std::none_of(windows_.begin(), windows_.end(),
-                     [root](const auto& window) { return window->handle() == root; })) {
-      return false;
-    }
+  if (!windows_.find_if([root](const MainWindow& window) { return window.handle() == root; })) {
+    return false;
   }
-  // Unlocked: the command it sends runs the menu listener, which looks windows up.
+  // Outside the registry's lock: the command it sends runs the menu listener, which looks
+  // windows up.
   return TranslateAcceleratorW(root, menu_->accelerators(), &message) != 0;
 }
 
 void Win32App::close_windows() {
   ending_ = true;
-  std::vector<std::shared_ptr<MainWindow>> open;
-  {
-    std::lock_guard lock(windows_mutex_);
-    open = windows_;
-  }
-  for (const auto& window : open) window->destroy();
+  for (const auto& window : windows_.snapshot()) window->destroy();
 }
 
 }  // namespace veltrano::win32

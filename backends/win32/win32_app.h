@@ -7,13 +7,13 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "application_menu.h"
 #include "main_window.h"
 #include "platform/platform.h"
+#include "platform/window_registry.h"
 #include "ui_thread.h"
 
 namespace veltrano::win32 {
@@ -46,8 +46,7 @@ class Win32App final : public App {
   std::unique_ptr<ApplicationMenu> menu_;           // window thread only
   std::function<void(std::string_view)> listener_;  // window thread only
   bool ending_ = false;                             // window thread only
-  mutable std::mutex windows_mutex_;
-  std::vector<std::shared_ptr<MainWindow>> windows_;
+  WindowRegistry<MainWindow> windows_;
 };
 
 // The system's standard icon size (32 where a metric is not positive).

@@ -1,6 +1,8 @@
 #include "assets/asset_handler.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "assets/built_in_assets.h"
 #include "assets/content_security_policy.h"
@@ -32,9 +34,10 @@ AssetResponse serve_asset_path(std::string_view path,
   url_internal::append_percent_decoded(key, path);
   if (!key.empty() && key.back() == '/') key.pop_back();
   const BuiltInAsset* asset = find_asset_for(key);
-  if (asset == nullptr) return {"", "text/html", std::string(config::kContentSecurityPolicy)};
+  std::optional<std::string> body = asset ? load_built_in_asset(*asset) : std::nullopt;
+  if (!body) return {};  // nothing to serve: an answer without content type
 
-  AssetResponse response{load_built_in_asset(*asset).value_or(""), asset->content_type, {}};
+  AssetResponse response{*std::move(body), asset->content_type, {}};
   if (asset->key.ends_with(".html")) {
     const auto style_nonces =
         fill_nonce_placeholders(response.body, kStyleNoncePlaceholder, next_nonce);

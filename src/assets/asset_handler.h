@@ -1,5 +1,5 @@
 // Serves the built-in assets (the recovery page and its logo) to the web view under the built-in
-// asset origin. Backends call serve_asset_request from their scheme or resource handler.
+// asset origin. The origin's HTTP answer (platform/asset_origin_answer.h) is made from it.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,13 @@ namespace veltrano {
 
 struct AssetResponse {
   std::string body;
-  std::string_view content_type;                       // "text/html" or "image/png"
+  std::string_view content_type;  // "text/html", "image/png"; empty: nothing to serve
   std::optional<std::string> content_security_policy;  // only for HTML assets
 };
 
 // Answers a request for `request_url` (a URL of the built-in asset origin, as the engine reports
-// it). Every request gets an answer; unknown paths get the recovery page.
+// it). Unknown paths get the recovery page; the content type is empty only when no asset can be
+// served at all (the map lacks the recovery page, or an entry does not decompress).
 AssetResponse serve_asset_request(std::string_view request_url);
 
 // The same, for a request path (without query and fragment), with the nonces drawn from

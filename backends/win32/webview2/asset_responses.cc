@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "assets/asset_handler.h"
+#include "platform/asset_origin_answer.h"
 #include "utf.h"
 #include "webview2/com_string.h"
 
@@ -15,7 +15,26 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// The response for one request of the asset origin, or null when it cannot be built.
+// The engine's form of `answer`, or null when the runtime cannot make it.
+ComPtr<ICoreWebView2WebResourceResponse> engine_response(ICoreWebView2Environment* environment,
+                                                         const HttpAnswer& answer) {
+  if (answer.body.size() > std::numeric_limits<UINT>::max()) return nullptr;
+  ComPtr<IStream> content;
+  if (!answer.body.empty()) {
+    content.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
+                                     static_cast<UINT>(answer.body.size())));
+    if (!content) return nullptr;
+  }
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  if (FAILED(environment->CreateWebResourceResponse(
+          content.Get(), answer.status, to_utf16(answer.reason).c_str(),
+          to_utf16(header_lines(answer)).c_str(), &response))) {
+    return nullptr;
+  }
+  return response;
+}
+
+// The response for one request of the asset origin, or null when it cannot be made.
 ComPtr<ICoreWebView2WebResourceResponse> asset_response(
     ICoreWebView2Environment* environment, ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
@@ -23,34 +42,13 @@ ComPtr<ICoreWebView2WebResourceResponse> asset_response(
   LPWSTR uri = nullptr;
   const std::optional<std::string> url = take_string(request->get_Uri(&uri), uri);
   if (!url) return nullptr;
-  const AssetResponse asset = serve_asset_request(*url);
-  if (asset.body.size() > std::numeric_limits<UINT>::max()) return nullptr;
-
-  std::wstring headers = L"Content-Type: " + to_utf16(asset.content_type);
-  if (asset.content_security_policy) {
-    headers += L"\r\nContent-Security-Policy: " + to_utf16(*asset.content_security_policy);
-  }
-  ComPtr<IStream> content;
-  content.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(asset.body.data()),
-                                   static_cast<UINT>(asset.body.size())));
-  if (!content) return nullptr;
-  ComPtr<ICoreWebView2WebResourceResponse> response;
-  if (FAILED(environment->CreateWebResourceResponse(content.Get(), 200, L"OK", headers.c_str(),
-                                                    &response))) {
-    return nullptr;
-  }
-  return response;
+  return engine_response(environment, answer_asset_origin_request(*url));
 }
 
 }  // namespace
 
 ComPtr<ICoreWebView2WebResourceResponse> error_response(ICoreWebView2Environment* environment) {
-  ComPtr<ICoreWebView2WebResourceResponse> response;
-  if (FAILED(environment->CreateWebResourceResponse(nullptr, 500, L"Internal Server Error", L"",
-                                                    &response))) {
-    return nullptr;
-  }
-  return response;
+  return engine_response(environment, failure_answer());
 }
 
 HRESULT serve_asset(ICoreWebView2Environment* environment,
