@@ -24,7 +24,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 [ "$(field Version)" = "$version" ] || problem "package version $(field Version), expected $version"
 depends=$(field Depends)
-for needed in libwebkitgtk-6.0-4 fonts-noto-cjk ca-certificates; do
+for needed in libwebkitgtk-6.0-4 fonts-wqy-microhei ca-certificates; do
   echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qx -- "$needed" ||
     problem "Depends lacks $needed: $depends"
 done
