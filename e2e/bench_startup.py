@@ -2,29 +2,36 @@
 page: the smallest WebKitGTK program (reference/minimal_webview.c) and a Chromium app window.
 A benchmark, not a test: it prints figures and judges nothing.
 
-    bench_startup.py --client PATH --minimal PATH [--runs N]
+    bench_startup.py --client PATH --minimal PATH --paint-watch PATH [--runs N]
 
-Every run of every program starts cold (a fresh profile, no process left from before) in the
-sandbox of the end-to-end tests, on an Xvfb display of its own, against the fake service, whose
-/home is a copy of the client's recovery page (ui/index.html and its logo). Measured per run:
-  painted   from start until the page's background and button are on the screen;
-  loaded    from start until the program says the page has finished loading: the client's title
-            turns from "正在连接… · Veltrano" to "Veltrano", the minimal program takes the page's
-            title once the load has finished, Chromium shows the page's title (it has no other
-            outside sign; the title is parsed before the logo has loaded);
-  memory    proportional set size (Pss of /proc/<pid>/smaps_rollup) summed over the program and
-            all its descendants (web, network and GPU processes), 3 s after it has loaded.
-Each figure is the median of N runs. Needs root; installs Debian's chromium if it is missing.
+All three run in the sandbox of the end-to-end tests against the fake service's demo /home, on
+one Xvfb display, one program at a time, the order rotating from run to run. Each run of a
+program is a cold start (fresh HOME, profile and caches: the first start) followed by a warm one
+(the same folders again: the usual start); the system's file cache stays as it is. Measured per
+start:
+  painted   from just before exec until a few pixels of the page, where only /home's own
+            background can be (service.HOME_BACKGROUND, which the client's recovery page does not
+            have), all show it: the same event for all three, seen by paint_watch polling X;
+  PSS       proportional set size summed over every process of the start, MEMORY_AFTER seconds
+            after painted: the benchmark is the child subreaper of whatever the program starts,
+            so web, network, GPU, zygote and crash-handler processes are found even when they
+            detach; anon PSS is the part that is not file-backed, which depends less on what else
+            runs;
+  idle CPU  the CPU time all those processes used in the IDLE_WINDOW before that sample, in % of
+            one core.
+Prints medians with min–max, and each figure's ratio to Chromium's. Needs root; installs
+Debian's chromium and the NSS tools when they are missing. Chromium trusts the sandbox's
+throw-away CA through the NSS database in its HOME, as a user's Chromium would after an import.
 """
 
 import argparse
+import ctypes
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -34,180 +41,264 @@ import xdisplay  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HOME_URL = service.SERVICE + "/home"
-CONNECTING_TITLE = "正在连接… · Veltrano"
-PAGE_TITLE = "Veltrano"
-BACKGROUND, BUTTON = "#f5f8fa", "#087e8b"
-# Part of the screen that holds the page's button and plenty of its background in all three
-# programs, whatever menu bar they have: (left, top, width, height).
-PAGE_MIDDLE = (340, 300, 600, 400)
-SETTLE_SECONDS = 3
+# Screen points that lie on the page's background, outside its text column, in all three windows
+# (each at the top left of a display without window manager, 1280 wide, whatever its menu bar or
+# title bar).
+PROBE_POINTS = ["40,250", "40,650", "1200,250", "1200,650", "640,820"]
 TIMEOUT_SECONDS = 60
+MEMORY_AFTER = 5
+IDLE_WINDOW = 3
+PR_SET_CHILD_SUBREAPER = 36
 
 
-def recovery_page_copy():
-    with open(os.path.join(ROOT, "ui", "index.html"), encoding="utf-8") as f:
-        page = f.read()
-    page = page.replace("@VELTRANO_SERVICE_HOME@", HOME_URL)
-    with open(os.path.join(ROOT, "ui", "logo.png"), "rb") as f:
-        logo = f.read()
-    return {"/home": service.Page(page), "/logo.png": service.Page(logo, content_type="image/png")}
-
-
-def chromium_path():
-    path = shutil.which("chromium")
-    if path:
-        return path
-    print("== installing Debian's chromium for the comparison", flush=True)
-    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", "chromium"],
-                   check=True, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+def install_references():
+    if not (shutil.which("chromium") and shutil.which("certutil")):
+        print("== installing Debian's chromium and NSS tools for the comparison", flush=True)
+        subprocess.run([os.path.join(ROOT, "tools", "install_packages.sh"), "chromium",
+                        "libnss3-tools"], check=True)
     return shutil.which("chromium")
 
 
-def process_tree(root_pid):
+def trust_in_nss(home, ca_cert):
+    """The throw-away CA in the user's NSS database, which Chromium reads on Linux."""
+    db = "sql:" + os.path.join(home, ".pki", "nssdb")
+    os.makedirs(os.path.join(home, ".pki", "nssdb"))
+    subprocess.run(["certutil", "-N", "-d", db, "--empty-password"], check=True)
+    subprocess.run(["certutil", "-A", "-d", db, "-n", "veltrano-throwaway-ca", "-t", "C,,",
+                    "-i", ca_cert], check=True)
+
+
+def descendants(root, exclude):
+    """Every process below root (this benchmark), but for the subtrees of `exclude`."""
     children = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open("/proc/%s/stat" % entry) as f:
-                stat = f.read()
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
         except OSError:
-            continue
-        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            continue  # ended meanwhile
         children.setdefault(ppid, []).append(int(entry))
-    tree, todo = [], [root_pid]
+    found, todo = [], [p for p in children.get(root, []) if p not in exclude]
     while todo:
         pid = todo.pop()
-        tree.append(pid)
-        todo.extend(children.get(pid, []))
-    return tree
+        found.append(pid)
+        todo.extend(p for p in children.get(pid, []) if p not in exclude)
+    return found
+
+
+def cpu_ticks(pids):
+    """{pid: CPU time used so far, in clock ticks}."""
+    ticks = {}
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            ticks[pid] = int(fields[11]) + int(fields[12])  # utime, stime
+        except OSError:
+            pass
+    return ticks
 
 
 def pss_kib(pids):
-    total = 0
+    """(PSS, anonymous PSS) in KiB over the processes."""
+    pss = anon = 0
     for pid in pids:
         try:
             with open("/proc/%d/smaps_rollup" % pid) as f:
                 for line in f:
                     if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-                        break
+                        pss += int(line.split()[1])
+                    elif line.startswith("Pss_Anon:"):
+                        anon += int(line.split()[1])
         except OSError:
-            pass  # a process that has just ended
-    return total
+            pass
+    return pss, anon
 
 
 class Program:
-    def __init__(self, name, argv, finished):
-        self.name, self.argv, self.finished = name, argv, finished
+    def __init__(self, name, argv, prepare=None):
+        self.name, self.argv, self.prepare = name, argv, prepare
 
 
-def client_finished(titles):
-    """The client: the connecting title was shown and has given way to the product title."""
-    return CONNECTING_TITLE in titles and titles[-1] == PAGE_TITLE
-
-
-def page_title_shown(titles):
-    return bool(titles) and titles[-1] == PAGE_TITLE
-
-
-def measure(program, display, work):
-    dirs = sandbox.UserDirs(sandbox.fresh_dir(work, program.name))
-    argv = [a.replace("{profile}", os.path.join(dirs.root, "chromium-profile"))
-            for a in program.argv]
-    started = time.monotonic()
-    process = subprocess.Popen(argv, env=dirs.env(display.name), stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               start_new_session=True)
-    times = {}
-
-    def watch_pixels():
-        while "painted" not in times and time.monotonic() - started < TIMEOUT_SECONDS:
-            try:
-                image = display.grab(*PAGE_MIDDLE)
-            except subprocess.CalledProcessError:
-                continue
-            if image.count(BUTTON) > 2000 and image.count(BACKGROUND) > 50000:
-                times["painted"] = time.monotonic() - started
-
-    pixels = threading.Thread(target=watch_pixels)
-    pixels.start()
-    titles = []
-    while "loaded" not in times and time.monotonic() - started < TIMEOUT_SECONDS:
-        for _, title, width, _ in display.windows():
-            if width >= 800 and (not titles or titles[-1] != title):
-                titles.append(title)
-        if program.finished(titles):
-            times["loaded"] = time.monotonic() - started
-        time.sleep(0.01)
-    pixels.join()
-    time.sleep(SETTLE_SECONDS)
-    times["pss"] = pss_kib(process_tree(process.pid)) / 1024
+def stop(process, others):
+    """Ends the program and everything it started, detached or not."""
     try:
         os.killpg(process.pid, 15)
         process.wait(10)
     except (ProcessLookupError, subprocess.TimeoutExpired):
-        os.killpg(process.pid, 9)
-        process.wait()
-    for pid in process_tree(process.pid)[1:]:  # anything that left the group
-        try:
-            os.kill(pid, 9)
-        except ProcessLookupError:
-            pass
-    time.sleep(1)
-    return times
+        pass
+    deadline = time.monotonic() + 10
+    while True:
+        left = descendants(os.getpid(), others)
+        if not left:
+            break
+        for pid in left:
+            try:
+                os.kill(pid, 15 if time.monotonic() < deadline else 9)
+                os.waitpid(pid, os.WNOHANG)  # orphans are ours to reap
+            except (ProcessLookupError, ChildProcessError):
+                pass
+        time.sleep(0.1)
+    time.sleep(0.5)  # the X server drops the windows of the closed connections
+
+
+def cpu_percent(ticks):
+    return 100.0 * ticks / os.sysconf("SC_CLK_TCK") / IDLE_WINDOW
+
+
+def process_name(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            # Some programs rewrite their command line into one string.
+            argv = f.read().replace(b"\0", b" ").decode(errors="replace").split()
+        kind = [a[len("--type="):] for a in argv if a.startswith("--type=")]
+        return os.path.basename(argv[0]) + (" " + kind[0] if kind else "")
+    except OSError:
+        return "?"
+
+
+def start_paint_watch(watcher, display_name, timeout):
+    """paint_watch, watching for /home; returns once it watches. Its next line says "painted"."""
+    watch = subprocess.Popen([watcher, service.HOME_BACKGROUND[1:], str(timeout), *PROBE_POINTS],
+                             env={"DISPLAY": display_name}, stdout=subprocess.PIPE, text=True)
+    if watch.stdout.readline().strip() != "ready":
+        raise RuntimeError("paint_watch did not start")
+    return watch
+
+
+def measure(program, dirs, display, watcher, others, screenshot, verbose):
+    """One start of the program; `others` are the benchmark's own children (the X server)."""
+    argv = [a.replace("{profile}", os.path.join(dirs.root, "chromium-profile"))
+            for a in program.argv]
+    watch = start_paint_watch(watcher, display.name, TIMEOUT_SECONDS)
+    others = others | {watch.pid}
+    started = time.monotonic()
+    process = subprocess.Popen(argv, env=dirs.env(display.name), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    result = {}
+    try:
+        line = watch.stdout.readline().split()
+        watch.wait()
+        if line[:1] != ["painted"]:
+            return result
+        painted = float(line[1])
+        result["painted"] = painted - started
+        time.sleep(max(0.0, painted + MEMORY_AFTER - IDLE_WINDOW - time.monotonic()))
+        before = cpu_ticks(descendants(os.getpid(), others))
+        time.sleep(max(0.0, painted + MEMORY_AFTER - time.monotonic()))
+        pids = descendants(os.getpid(), others)
+        after = cpu_ticks(pids)
+        pss, anon = pss_kib(pids)
+        result["pss"], result["anon"] = pss / 1024, anon / 1024
+        used = {pid: after[pid] - before.get(pid, 0) for pid in after}
+        result["cpu"] = cpu_percent(sum(used.values()))
+        result["processes"] = len(pids)
+        if verbose:
+            for pid in pids:
+                print("    %-22s PSS %4.0f MiB  anon %4.0f MiB  idle CPU %5.1f %%" % (
+                    process_name(pid), pss_kib([pid])[0] / 1024, pss_kib([pid])[1] / 1024,
+                    cpu_percent(used.get(pid, 0))))
+        if screenshot:
+            display.screenshot(screenshot)
+    finally:
+        if watch.poll() is None:
+            watch.kill()
+            watch.wait()
+        stop(process, others)
+    return result
+
+
+FIGURES = (("painted", "painted (s)", "%.2f"), ("pss", "PSS (MiB)", "%.0f"),
+           ("anon", "anon PSS (MiB)", "%.0f"), ("cpu", "idle CPU (%)", "%.1f"))
+
+
+def summary(programs, results, start, runs):
+    reference = programs[-1].name
+    header = "| %s start, %d runs | " % (start, runs) + " | ".join(f[1] for f in FIGURES) + " |"
+    lines = [header, "|---" * (len(FIGURES) + 1) + "|"]
+    for program in programs:
+        cells = []
+        for key, _, form in FIGURES:
+            values = [r[key] for r in results[program.name][start] if key in r]
+            if len(values) < runs:
+                cells.append("n/a (%d of %d)" % (len(values), runs))
+                continue
+            cell = (form + " (" + form + "–" + form + ")") % (
+                statistics.median(values), min(values), max(values))
+            theirs = [r[key] for r in results[reference][start] if key in r]
+            if program.name != reference and theirs and statistics.median(theirs) > 0:
+                cell += ", %.2f×" % (statistics.median(values) / statistics.median(theirs))
+            cells.append(cell)
+        lines.append("| %s | %s |" % (program.name, " | ".join(cells)))
+    return "\n".join(lines)
 
 
 def main():
     parser = argparse.ArgumentParser(description="start-up time and memory, side by side")
     parser.add_argument("--client", required=True)
+    parser.add_argument("--compare", action="append", default=[], metavar="NAME=PATH",
+                        help="another build of the client, measured alongside (repeatable)")
     parser.add_argument("--minimal", required=True, help="reference/minimal_webview, built")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--paint-watch", required=True, help="paint_watch, built")
+    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--screenshots", help="keep a screenshot of each program's first starts")
+    parser.add_argument("--processes", action="store_true", help="print each process's figures")
     args = parser.parse_args()
     sandbox.require_root()
-    chromium = chromium_path()  # before the namespace: the package archive is outside it
+    chromium = install_references()  # before the namespace: the package archive is outside it
     sandbox.enter_namespace()
+    # Processes that a program detaches come to this one instead of init, where they are found.
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1)
     work = tempfile.mkdtemp(prefix="veltrano-bench-")
     box = sandbox.Sandbox(os.path.join(work, "tls"))
-    fake = service.Service(box.cert, box.key, pages=recovery_page_copy())
+    fake = service.Service(box.cert, box.key)
     xvfb = sandbox.Xvfb()
     display = xdisplay.Display(xvfb.display)
-    chromium_flags = ["--no-first-run", "--disable-background-networking",
-                      "--disable-component-update", "--disable-sync",
-                      "--user-data-dir={profile}", "--window-size=1280,840",
-                      # The throw-away CA is in the system bundle, which Chromium does not read.
-                      "--ignore-certificate-errors"]
+    chromium_flags = ["--no-first-run", "--no-default-browser-check",
+                      "--disable-background-networking", "--disable-component-update",
+                      "--disable-sync", "--user-data-dir={profile}", "--window-position=0,0",
+                      "--window-size=1280,840"]
     if os.geteuid() == 0:
-        chromium_flags.append("--no-sandbox")
+        chromium_flags.append("--no-sandbox")  # Chromium refuses to run as root otherwise
+    ca_cert = os.path.join(box.workdir, "ca.crt")
     programs = [
-        Program("veltrano", [os.path.abspath(args.client)], client_finished),
-        Program("minimal_webview", [os.path.abspath(args.minimal), HOME_URL], page_title_shown),
+        Program("veltrano", [os.path.abspath(args.client)]),
+        *(Program(name, [os.path.abspath(path)])
+          for name, path in (c.split("=", 1) for c in args.compare)),
+        Program("minimal WebKitGTK", [os.path.abspath(args.minimal), HOME_URL]),
         Program("chromium --app", [chromium, *chromium_flags, "--app=" + HOME_URL],
-                page_title_shown),
+                prepare=lambda dirs: trust_in_nss(dirs.home, ca_cert)),
     ]
-    results = {p.name: [] for p in programs}
+    results = {p.name: {"cold": [], "warm": []} for p in programs}
+    watcher = os.path.abspath(args.paint_watch)
     try:
         for run in range(args.runs):
-            for program in programs[run % 3:] + programs[:run % 3]:  # no program always first
-                times = measure(program, display, work)
-                results[program.name].append(times)
-                print("run %d %-16s %s" % (run + 1, program.name, "  ".join(
-                    "%s %.2f" % item for item in sorted(times.items()))), flush=True)
+            turn = run % len(programs)
+            for program in programs[turn:] + programs[:turn]:  # none always first
+                dirs = sandbox.UserDirs(sandbox.fresh_dir(work, "user"))
+                if program.prepare:
+                    program.prepare(dirs)
+                for start in ("cold", "warm"):
+                    shot = None
+                    if args.screenshots and run == 0:
+                        os.makedirs(args.screenshots, exist_ok=True)
+                        shot = os.path.join(args.screenshots, "%s-%s.png" % (
+                            program.name.split()[0], start))
+                    figures = measure(program, dirs, display, watcher, {xvfb.process.pid}, shot,
+                                      args.processes)
+                    results[program.name][start].append(figures)
+                    print("run %d %-18s %s %s" % (run + 1, program.name, start, "  ".join(
+                        "%s %.2f" % item for item in sorted(figures.items()))), flush=True)
     finally:
         xvfb.close()
         fake.close()
         shutil.rmtree(work, ignore_errors=True)
-
-    print("\nmedian of %d cold runs    painted (s)   loaded (s)   memory, PSS (MiB)" % args.runs)
-    for program in programs:
-        runs = results[program.name]
-
-        def median(key):
-            values = [r[key] for r in runs if key in r]
-            return ("%.2f" % statistics.median(values)) if len(values) == len(runs) else "n/a"
-
-        print("%-24s %12s %12s %19s" % (program.name, median("painted"), median("loaded"),
-                                         median("pss")))
+    for start in ("cold", "warm"):
+        print("\n" + summary(programs, results, start, args.runs))
+    print("\nmedian (min–max); × is the ratio to %s's median" % programs[-1].name)
 
 
 if __name__ == "__main__":

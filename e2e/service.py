@@ -17,6 +17,9 @@ from sandbox import OTHER_HOST, SERVICE_HOST
 
 SERVICE = "https://" + SERVICE_HOST
 OTHER = "https://" + OTHER_HOST
+# The demo home's background, which no other page and not the client's recovery page has: the
+# start-up benchmark knows by it that /home itself is on the screen.
+HOME_BACKGROUND = "#f4efe1"
 
 
 class Page:
@@ -244,7 +247,7 @@ client shows its built-in recovery page, whose 重新连接 button brings you ba
              "opens in this window"),
         ]),
         "stall": _a("/stall", "This link"),
-    })
+    }, head="<style>body { background: %s; }</style>" % HOME_BACKGROUND)
     page2 = document("Another service page", """
 <main><h1>Another service page</h1>
 <p>返回 (Alt+Left) goes back; 首页 (Alt+Home) goes home.</p>

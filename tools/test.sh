@@ -14,7 +14,7 @@ configs=("$@")
 packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev libbrotli-dev brotli libicu-dev zlib1g-dev
-  libgtk-4-dev libwebkitgtk-6.0-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev fonts-wqy-microhei
   xvfb xdotool x11-utils imagemagick librsvg2-bin openssl iproute2 util-linux python3 libx11-dev
   g++-mingw-w64-x86-64 wine wine64 python3-pefile
   dpkg-dev lintian desktop-file-utils appstream nsis valgrind
