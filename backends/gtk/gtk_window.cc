@@ -33,16 +33,14 @@ GtkWidget* find_menu_bar(GtkWindow* window) {
 
 // The inner size is the web view's: the window is that much larger by its menu bar, as a
 // Windows client area excludes the menu.
-void set_inner_sizes(GtkWindow* window, WebKitWebView* view, const WindowSettings& settings) {
-  gtk_widget_set_size_request(GTK_WIDGET(view), settings.min_inner_size.width,
-                              settings.min_inner_size.height);
+void set_inner_sizes(GtkWindow* window, WebKitWebView* view, Size inner, Size min_inner) {
+  gtk_widget_set_size_request(GTK_WIDGET(view), min_inner.width, min_inner.height);
   int menu_height = 0;
   if (GtkWidget* menu_bar = find_menu_bar(window)) {
-    gtk_widget_measure(menu_bar, GTK_ORIENTATION_VERTICAL, settings.inner_size.width, nullptr,
-                       &menu_height, nullptr, nullptr);
+    gtk_widget_measure(menu_bar, GTK_ORIENTATION_VERTICAL, inner.width, nullptr, &menu_height,
+                       nullptr, nullptr);
   }
-  gtk_window_set_default_size(window, settings.inner_size.width,
-                              settings.inner_size.height + menu_height);
+  gtk_window_set_default_size(window, inner.width, inner.height + menu_height);
 }
 
 // Keeps the handle alive as long as the widget that raises signals into it.
@@ -77,7 +75,6 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
   gtk_window_set_title(window, settings.title.c_str());
   gtk_window_set_icon_name(window, std::string(config::kIdentifier).c_str());
   gtk_window_set_child(window, GTK_WIDGET(view));
-  set_inner_sizes(window, view, settings);
   if (settings.zoom_keys) attach_zoom_controls(window, view);
   // Dropped files are left to the web view, which hands them to the page's drop events; there
   // is no drop handling of our own to switch on.
@@ -89,9 +86,34 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
   auto handle =
       std::make_shared<GtkWebWindow>(settings.label, std::move(handlers), std::move(on_closed));
   handle->attach(window, view);
-  gtk_window_present(window);
+  // The first load starts the web and network processes; they come up while GTK realizes and
+  // maps the window, not after it.
   handle->load(settings.first_page);
+  handle->show_soon(settings.inner_size, settings.min_inner_size);
   return handle;
+}
+
+void GtkWebWindow::show_soon(Size inner, Size min_inner) {
+  // Realizing and mapping the window are GTK's longest start-up steps. They wait until the main
+  // loop is idle after the caller, below the priority of queued requests, so that what the caller
+  // asks next (the first navigation) is under way meanwhile; before then no frame could be drawn
+  // anyway.
+  struct Show {
+    std::shared_ptr<GtkWebWindow> self;
+    Size inner, min_inner;
+  };
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        const auto* show = static_cast<const Show*>(data);
+        GtkWebWindow& self = *show->self;
+        if (self.window_ == nullptr) return G_SOURCE_REMOVE;  // closed in the meantime
+        set_inner_sizes(self.window_, self.view_, show->inner, show->min_inner);
+        gtk_window_present(self.window_);
+        return G_SOURCE_REMOVE;
+      },
+      new Show{shared_from_this(), inner, min_inner},
+      [](gpointer data) { delete static_cast<Show*>(data); });
 }
 
 void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {

@@ -18,8 +18,8 @@ namespace veltrano::gtk {
 
 class GtkWebWindow final : public Window, public std::enable_shared_from_this<GtkWebWindow> {
  public:
-  // Creates and shows the window and starts loading its first page. `on_closed` runs on the main
-  // loop when the window has been closed.
+  // Creates the window and starts loading its first page; the window shows as soon as the main
+  // loop runs again. `on_closed` runs on the main loop when the window has been closed.
   static std::variant<std::shared_ptr<GtkWebWindow>, Error> open(
       GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
       WebViewHandlers handlers, std::function<void(const Window&)> on_closed);
@@ -42,6 +42,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   // already closed.
   bool while_open(std::function<void(GtkWindow*, WebKitWebView*)> request);
   void attach(GtkWindow* window, WebKitWebView* view);
+  void show_soon(Size inner, Size min_inner);
 
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "asset_scheme.h"
+#include "veltrano/config/app_settings.h"
 
 namespace veltrano::gtk {
 
@@ -36,6 +37,8 @@ std::variant<GObjectPtr<WebKitNetworkSession>, Error> create_network_session(
   webkit_cookie_manager_set_persistent_storage(
       webkit_network_session_get_cookie_manager(session.get()), cookies.c_str(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // The first page of a start is the service's: its name is looked up while the window comes up.
+  webkit_network_session_prefetch_dns(session.get(), std::string(config::kServiceHost).c_str());
   return session;
 }
 

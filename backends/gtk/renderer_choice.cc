@@ -1,0 +1,52 @@
+#include "renderer_choice.h"
+
+#include <glib.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace veltrano::gtk {
+
+namespace {
+
+constexpr const char* kRendererVariable = "GSK_RENDERER";
+bool chosen_here = false;
+
+// Mesa drives a GPU through a DRM render node (/dev/dri/renderD*); without one its GL is llvmpipe
+// or softpipe, on the CPU. So are the drivers a user forces with Mesa's own switches. Looking costs
+// a directory listing; GL itself is not touched. (A render node of a GPU without 3D, as a virtual
+// machine's may be, still counts as a GPU.)
+bool gl_would_be_software() {
+  if (const char* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE"); forced && std::strcmp(forced, "0"))
+    return true;
+  if (const char* driver = g_getenv("GALLIUM_DRIVER")) {
+    const std::string_view name(driver);
+    if (name == "llvmpipe" || name == "softpipe" || name == "swr") return true;
+  }
+  GDir* nodes = g_dir_open("/dev/dri", 0, nullptr);
+  if (nodes == nullptr) return true;
+  bool render_node = false;
+  while (const char* name = g_dir_read_name(nodes)) {
+    if (g_str_has_prefix(name, "renderD")) render_node = true;
+  }
+  g_dir_close(nodes);
+  return !render_node;
+}
+
+}  // namespace
+
+void choose_renderer_for_machine() {
+  // GTK's GL renderer on a software rasteriser spends about a second compiling its shaders before
+  // the first frame, and redraws the whole window on the CPU for every frame of an animation
+  // (the page's fading scroll bars: a core busy for seconds). Its cairo renderer draws only what
+  // changed and starts at once; with a GPU, GL is the better one.
+  if (g_getenv(kRendererVariable) != nullptr || !gl_would_be_software()) return;
+  g_setenv(kRendererVariable, "cairo", TRUE);
+  chosen_here = true;
+}
+
+void keep_renderer_choice_out_of(GAppLaunchContext* context) {
+  if (chosen_here) g_app_launch_context_unsetenv(context, kRendererVariable);
+}
+
+}  // namespace veltrano::gtk
