@@ -1,4 +1,5 @@
-"""Every way a service page can send the window elsewhere is decided before anything is sent.
+"""Every way a service page can send the window elsewhere is decided before anything is sent;
+every service load it starts is tracked; and a flood of them leaves the client working.
 
 Each case is a service home page that navigates (by script, by a header, by a redirect, or on
 the user's click); the client is sent to it with Alt+Home. Hosts other than the service are
@@ -7,7 +8,10 @@ checks that none happened before or after the answer, that the right dialog appe
 default handler got exactly the serialised URL on OK and nothing on Cancel, and that the service
 page stayed. Several cases share one client run, in two runs that go in parallel."""
 
+import time
+
 import harness
+import processes
 import service
 from foreign import FOREIGN_HOST, NX_HOST, UNREACHABLE_HOST, Foreign
 from harness import CONFIRM_TITLE, CONNECTING_TITLE, PRODUCT_TITLE
@@ -196,8 +200,129 @@ def redirected_and_clicked(case):
     run_table(case, REDIRECTED_AND_CLICKED)
 
 
+def script_navigations_tracked(case):
+    """A service load that a script starts is tracked like any other: one that a redirect ends
+    off the service is over (no recovery page 30 s later), one that stalls gives way to the
+    recovery page at 30 s."""
+    world = watch_foreign_hosts(case)
+    client = case.start_at(page())
+    run_case(case, client, world, confirm(
+        "a script's service load redirected off the service",
+        {"/home": page(script="location = '/moved';"), "/moved": redirect(302, FOREIGN + "/x")},
+        FOREIGN + "/x", CANCEL))
+    case.expect_stays(lambda: client.title() == PRODUCT_TITLE, 31,
+                      "the refused redirect ended the load: 31 s on, the title is still "
+                      "'Veltrano'", repr(PRODUCT_TITLE), lambda: repr(client.title()))
+    case.expect_painted("redirected-then-idle", {PAGE_COLOR: 200000}, 2,
+                        "and the service page is still shown, not the recovery page")
+
+    go_to(case, client, {"/home": page(script="location = '/stall';"), "/stall": service.STALL})
+    request = case.expect_request("/stall", 0, 10, "the page's script loads /stall")
+    case.expect_title(client, CONNECTING_TITLE, 5, "the script's load shows the connecting title")
+    gave_up = case.expect(lambda: client.title() == PRODUCT_TITLE and time.monotonic(), 35,
+                          "the title returns to 'Veltrano' when the load is given up",
+                          repr(PRODUCT_TITLE), lambda: repr(client.title()))
+    case.check(29 <= gave_up - request.time <= 32, "the load was given up 30 s after it started",
+               "29 to 32 s", "%.1f s" % (gave_up - request.time))
+    case.expect_painted("script-stall-recovery", {"#f5f8fa": 200000, "#087e8b": 3000}, 10,
+                        "the recovery page is shown")
+
+
+FLOOD_SECONDS = 60
+FLOOD = page(script="""
+const link = document.createElement('a');
+document.body.append(link);
+const end = Date.now() + %d * 1000;
+let n = 0;
+const timer = setInterval(() => {
+  for (let i = 0; i < 10; i++) { link.href = 'https://f' + (n++) + '.%s/'; link.click(); }
+  if (Date.now() > end) { clearInterval(timer); fetch('/done?' + n); }
+}, 10);""" % (FLOOD_SECONDS, FOREIGN_HOST))
+
+
+def web_processes(pids):
+    count = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                count += f.read().startswith("WebKitWebProces")
+        except OSError:
+            pass
+    return count
+
+
+def flood(case):
+    """A page that clicks 1000 links to other hosts a second for a minute: one dialog at a time,
+    nothing sent, a handful of web processes (not one per navigation), the menu answering
+    throughout, and the client works afterwards. Memory is measured and printed: the engine
+    keeps some 20 KB in the client's own process for every navigation a page starts, whatever
+    the client answers, so it is no measure of the client."""
+    world = watch_foreign_hosts(case)
+    client = case.start_at(page())
+    time.sleep(3)
+    idle = processes.pss_kib(processes.process_tree(client.process.pid))
+    mark = world.mark()
+    service_since = go_to(case, client, {"/home": FLOOD})
+    started = time.monotonic()
+    peak, most_dialogs, most_web_processes, menu_checks, moved = idle, 0, 0, 0, set()
+    while time.monotonic() - started < FLOOD_SECONDS + 2:
+        tree = processes.process_tree(client.process.pid)
+        peak = max(peak, processes.pss_kib(tree))
+        most_web_processes = max(most_web_processes, web_processes(tree))
+        dialogs = client.dialogs()
+        most_dialogs = max(most_dialogs, len(dialogs))
+        for wid, _ in dialogs:  # off the menu bar, which the dialog covers where it opens
+            if wid not in moved:
+                case.display.move(wid, *harness.DIALOG_PLACE)
+                moved.add(wid)
+        if time.monotonic() - started > 15 * (menu_checks + 1):
+            menu_checks += 1
+            expect_menu_answers(case, client, "during the flood (%d s)" % (
+                time.monotonic() - started))
+        time.sleep(0.3)
+    done = case.expect(lambda: [r for r in case.service.requests[service_since:]
+                                if r.path.startswith("/done?")], 5,
+                       "the page's flood has ended", "a request for /done?<count>",
+                       lambda: repr(case.service.requests[service_since:]))
+    print("   %s link clicks; PSS idle %d MiB, peak %d MiB (%.2f times); at most %d web "
+          "processes" % (done[0].path[6:], idle / 1024, peak / 1024, peak / idle,
+                         most_web_processes), flush=True)
+    sent = contacts(case, world, mark, service_since, ("/home", done[0].path))
+    case.check_all([
+        (most_dialogs <= 1, "one dialog at a time", "<= 1", most_dialogs),
+        (not sent, "nothing reached another host", "no contact", sent[:10]),
+        (most_web_processes <= 6, "a handful of web processes, not one per navigation",
+         "<= 6", most_web_processes),
+        (client.process.poll() is None, "the client is still running", "running",
+         client.process.poll()),
+    ])
+    for wid, _ in client.dialogs():
+        case.display.key(wid, CANCEL)
+    case.expect(lambda: not client.dialogs(), 10, "the confirmation closes", "no dialog",
+                lambda: repr(client.dialogs()))
+    go_to(case, client, {"/home": page()})
+    case.expect_painted("after-flood", {PAGE_COLOR: 200000}, 5,
+                        "after the flood the client still loads and shows a service page")
+
+
+def expect_menu_answers(case, client, when):
+    def popups():
+        return [w for w, t, _, _ in case.display.windows() if t == harness.MENU_POPUP_TITLE]
+
+    for wid, _ in client.dialogs():  # a dialog opens over the menu bar
+        case.display.move(wid, *harness.DIALOG_PLACE)
+    (x, y), _ = harness.MENUS["帮助"]
+    left, top, _, _ = case.display.geometry(client.main_window())
+    case.display.click_screen(left + x, top + y)
+    case.expect(popups, 3, "the menu opens " + when, "a menu popup", lambda: "none")
+    case.display.click_screen(left + x, top + y)
+    case.expect(lambda: not popups(), 3, "and closes", "no menu popup", lambda: "still open")
+
+
 if __name__ == "__main__":
     harness.main({
         "scripted": scripted,
         "redirected_and_clicked": redirected_and_clicked,
+        "script_navigations_tracked": script_navigations_tracked,
+        "flood": flood,
     })

@@ -6,7 +6,6 @@
 #include "downloads.h"
 #include "engine_signals.h"
 #include "main_loop_dispatch.h"
-#include "top_level_navigation.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
 #include "zoom.h"
@@ -171,14 +170,21 @@ std::optional<std::string> GtkWebWindow::current_url() const {
 
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                         WebKitPolicyDecisionType type, gpointer data) {
-  // Navigations go ahead here: this question comes for frames too, and the document filter
-  // stops every top-level one that the guard has to hear of first.
+  auto* self = static_cast<GtkWebWindow*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    // Navigations go ahead here: this question comes for frames too, and the document filter
+    // stops every top-level one that the guard has to hear of first.
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(
+        webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision))));
+    return uri != nullptr && blocked_at_top_level(uri) && self->pacer_ &&
+           self->pacer_->keep(decision);
+  }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
   // A link with a target. Ignoring the decision also keeps the engine from raising `create` for
   // it, so the handler hears of each request once.
-  static_cast<GtkWebWindow*>(data)->report_new_window(
-      webkit_navigation_policy_decision_get_navigation_action(
-          WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+  self->report_new_window(webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -250,6 +256,7 @@ void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {
   self->window_ = nullptr;
   self->view_ = nullptr;
   self->handlers_ = {};
+  self->pacer_.reset();
   if (self->on_closed_) std::exchange(self->on_closed_, nullptr)(*self);
 }
 

@@ -13,6 +13,7 @@
 
 #include "navigation/top_level_filter.h"
 #include "platform/platform.h"
+#include "top_level_navigation.h"
 
 namespace veltrano::gtk {
 
@@ -67,6 +68,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebViewHandlers handlers_;
+  std::unique_ptr<NavigationPacer> pacer_ = std::make_unique<NavigationPacer>();
   std::function<void(const Window&)> on_closed_;
 };
 

@@ -18,6 +18,9 @@ namespace veltrano::gtk {
 namespace {
 
 constexpr const char* kFilterId = "top-level-documents";
+// The engine needs some 300 ms to refuse a navigation in a new process; four a second keep a
+// handful of processes alive at the most.
+constexpr gint64 kPacingMicroseconds = 250 * 1000;
 
 struct FilterUnref {
   void operator()(WebKitUserContentFilter* filter) const {
@@ -86,6 +89,36 @@ Status disable_link_preconnect(WebKitSettings* settings) {
   webkit_feature_list_unref(features);
   if (!found) return Error{"the web engine has no LinkPreconnect feature to switch off"};
   return std::nullopt;
+}
+
+NavigationPacer::~NavigationPacer() {
+  if (timer_ != 0) g_source_remove(timer_);
+}
+
+bool NavigationPacer::keep(WebKitPolicyDecision* decision) {
+  const gint64 now = g_get_monotonic_time();
+  if (timer_ == 0 && (last_answer_ == 0 || now - last_answer_ >= kPacingMicroseconds)) {
+    last_answer_ = now;
+    return false;
+  }
+  kept_.emplace_back(
+      GObjectPtr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(G_OBJECT(decision)))));
+  if (timer_ == 0) {
+    const gint64 wait = kPacingMicroseconds - (now - last_answer_);
+    timer_ = g_timeout_add(static_cast<guint>(wait / 1000) + 1, release, this);
+  }
+  return true;
+}
+
+gboolean NavigationPacer::release(gpointer data) {
+  auto* self = static_cast<NavigationPacer*>(data);
+  self->timer_ = 0;
+  self->last_answer_ = g_get_monotonic_time();
+  // Answering may start a load and its signals; the list is taken first.
+  for (const auto& decision : std::exchange(self->kept_, {})) {
+    webkit_policy_decision_use(decision.get());
+  }
+  return G_SOURCE_REMOVE;
 }
 
 bool refused_by_policy(const GError* error) {

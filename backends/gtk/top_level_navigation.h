@@ -13,14 +13,18 @@
 //     tracking of every service load starts, a script's navigation included.
 // The core decides which of these reports a navigation is (reaches_navigation_guard), so that
 // each reaches the guard once. Link preconnect is off: a click on a foreign link would
-// otherwise open a connection (and look the name up) before the guard is asked.
+// otherwise open a connection (and look the name up) before the guard is asked. And the
+// engine's start of navigations that the filter would block at the top level is paced
+// (NavigationPacer), as each costs a web process.
 #pragma once
 
 #include <webkit/webkit.h>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "gobject_ptr.h"
 #include "platform/platform.h"
 
 namespace veltrano::gtk {
@@ -48,6 +52,34 @@ class TopLevelDocumentFilter {
 
 // Switches the engine's link preconnect off; an error when this engine has no such feature.
 Status disable_link_preconnect(WebKitSettings* settings);
+
+// Paces the navigations that the filter would block at the top level. The engine moves a
+// navigation to another site into a web process of its own before the filter refuses it there,
+// so a page that starts such navigations by the hundred a second (clicking links from a timer)
+// made it start as many processes, until the display refused them clients and the engine
+// ended the program. The navigation-policy question cannot tell a frame's navigation from the
+// top-level document's, so frames are paced too: the first such question is answered at once,
+// the next ones within the pacing interval are kept and go ahead together when it ends. Only
+// the newest of a document's kept navigations still goes anywhere; the engine has cancelled
+// the others. A frame's load waits 250 ms at the most.
+class NavigationPacer {
+ public:
+  NavigationPacer() = default;
+  NavigationPacer(const NavigationPacer&) = delete;
+  NavigationPacer& operator=(const NavigationPacer&) = delete;
+  ~NavigationPacer();  // the kept questions are dropped unanswered
+
+  // False when the navigation may go ahead now; true when the pacer keeps the question and
+  // answers it later.
+  bool keep(WebKitPolicyDecision* decision);
+
+ private:
+  static gboolean release(gpointer self);
+
+  std::vector<GObjectPtr<WebKitPolicyDecision>> kept_;
+  gint64 last_answer_ = 0;  // monotonic microseconds; 0: none yet
+  guint timer_ = 0;
+};
 
 // True for a failed top-level load that was a navigation the engine refused by policy.
 bool refused_by_policy(const GError* error);

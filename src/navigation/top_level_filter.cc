@@ -71,6 +71,11 @@ bool passes_top_level_filter(const Url& url) {
   return classify_link(url) == LinkClass::Internal || is_recovery_page(url);
 }
 
+bool blocked_at_top_level(std::string_view address) {
+  const std::optional<Url> url = parse_url(address);
+  return !url || !passes_top_level_filter(*url);
+}
+
 bool reaches_navigation_guard(TopLevelLoadReport report, std::string_view address) {
   const std::optional<Url> url = parse_url(address);
   if (!url) return false;

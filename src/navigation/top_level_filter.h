@@ -27,6 +27,10 @@ std::string top_level_content_blocker_rules();  // for the build's service host
 // True exactly for the URLs that the rule list lets through.
 bool passes_top_level_filter(const Url& url);
 
+// True when the rule list would block a top-level load of the address: one that does not parse,
+// or a URL that passes_top_level_filter refuses.
+bool blocked_at_top_level(std::string_view address);
+
 // What the engine reports about a top-level load, once the filter is in place.
 enum class TopLevelLoadReport {
   Requested,        // the document's request starts (after the filter let it through)

@@ -170,7 +170,9 @@ TEST(TopLevelFilter, PredicateAgreesWithTheBuildsRuleList) {
   const RuleList rules = read_rule_list(top_level_content_blocker_rules());
   for (const Url& url : tricky_urls(config::kServiceHost)) {
     EXPECT_EQ(passes_top_level_filter(url), rules.lets_through(url.href())) << url.href();
+    EXPECT_EQ(blocked_at_top_level(url.href()), !rules.lets_through(url.href())) << url.href();
   }
+  EXPECT_TRUE(blocked_at_top_level("not a URL"));
 }
 
 TEST(TopLevelFilter, EachNavigationReachesTheGuardOnce) {
