@@ -36,6 +36,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sandbox  # noqa: E402
+from processes import descendants, pss_kib  # noqa: E402
 import service  # noqa: E402
 import xdisplay  # noqa: E402
 
@@ -68,26 +69,6 @@ def trust_in_nss(home, ca_cert):
                     "-i", ca_cert], check=True)
 
 
-def descendants(root, exclude):
-    """Every process below root (this benchmark), but for the subtrees of `exclude`."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-        except OSError:
-            continue  # ended meanwhile
-        children.setdefault(ppid, []).append(int(entry))
-    found, todo = [], [p for p in children.get(root, []) if p not in exclude]
-    while todo:
-        pid = todo.pop()
-        found.append(pid)
-        todo.extend(p for p in children.get(pid, []) if p not in exclude)
-    return found
-
-
 def cpu_ticks(pids):
     """{pid: CPU time used so far, in clock ticks}."""
     ticks = {}
@@ -99,22 +80,6 @@ def cpu_ticks(pids):
         except OSError:
             pass
     return ticks
-
-
-def pss_kib(pids):
-    """(PSS, anonymous PSS) in KiB over the processes."""
-    pss = anon = 0
-    for pid in pids:
-        try:
-            with open("/proc/%d/smaps_rollup" % pid) as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        pss += int(line.split()[1])
-                    elif line.startswith("Pss_Anon:"):
-                        anon += int(line.split()[1])
-        except OSError:
-            pass
-    return pss, anon
 
 
 class Program:

@@ -3,37 +3,37 @@
 import os
 
 
-def process_tree(root_pid):
-    """The process and all its descendants, the root first."""
+def descendants(root, exclude):
+    """Every process below root, but for the subtrees of `exclude`."""
     children = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open("/proc/%s/stat" % entry) as f:
-                stat = f.read()
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
         except OSError:
-            continue
-        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            continue  # ended meanwhile
         children.setdefault(ppid, []).append(int(entry))
-    tree, todo = [], [root_pid]
+    found, todo = [], [p for p in children.get(root, []) if p not in exclude]
     while todo:
         pid = todo.pop()
-        tree.append(pid)
-        todo.extend(children.get(pid, []))
-    return tree
+        found.append(pid)
+        todo.extend(p for p in children.get(pid, []) if p not in exclude)
+    return found
 
 
 def pss_kib(pids):
-    """Proportional set size summed over the processes, in KiB."""
-    total = 0
+    """(PSS, anonymous PSS) in KiB over the processes."""
+    pss = anon = 0
     for pid in pids:
         try:
             with open("/proc/%d/smaps_rollup" % pid) as f:
                 for line in f:
                     if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-                        break
+                        pss += int(line.split()[1])
+                    elif line.startswith("Pss_Anon:"):
+                        anon += int(line.split()[1])
         except OSError:
-            pass  # a process that has just ended
-    return total
+            pass
+    return pss, anon

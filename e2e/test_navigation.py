@@ -240,6 +240,10 @@ const timer = setInterval(() => {
 }, 10);""" % (FLOOD_SECONDS, FOREIGN_HOST))
 
 
+def client_processes(client):
+    return [client.process.pid] + processes.descendants(client.process.pid, ())
+
+
 def web_processes(pids):
     count = 0
     for pid in pids:
@@ -260,14 +264,14 @@ def flood(case):
     world = watch_foreign_hosts(case)
     client = case.start_at(page())
     time.sleep(3)
-    idle = processes.pss_kib(processes.process_tree(client.process.pid))
+    idle = processes.pss_kib(client_processes(client))[0]
     mark = world.mark()
     service_since = go_to(case, client, {"/home": FLOOD})
     started = time.monotonic()
     peak, most_dialogs, most_web_processes, menu_checks, moved = idle, 0, 0, 0, set()
     while time.monotonic() - started < FLOOD_SECONDS + 2:
-        tree = processes.process_tree(client.process.pid)
-        peak = max(peak, processes.pss_kib(tree))
+        tree = client_processes(client)
+        peak = max(peak, processes.pss_kib(tree)[0])
         most_web_processes = max(most_web_processes, web_processes(tree))
         dialogs = client.dialogs()
         most_dialogs = max(most_dialogs, len(dialogs))
