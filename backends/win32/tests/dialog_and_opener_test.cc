@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -125,14 +124,17 @@ TEST(Win32App, DialogRequestsDroppedWhenTheLoopEndsAnswerFalse) {
   auto ui = std::make_shared<UiThread>();
   ASSERT_TRUE(ui->valid());
   const AppHandle app = std::make_shared<Win32App>(ui);
-  std::future<bool> answer = std::async(std::launch::async, [&] {
-    return app->show_message_dialog(MessageDialog{.title = "Veltrano", .message = "dropped"});
+  bool answer = true;
+  std::thread worker([&] {
+    answer = app->show_message_dialog(MessageDialog{.title = "Veltrano", .message = "dropped"});
   });
-  MSG queued;
-  ASSERT_TRUE(wait_until([&] { return PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE) != 0; }));
+  MSG message;
+  const bool queued =
+      wait_until([&] { return PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) != 0; });
   ui->close();  // as the framework does once its loop has ended
-  ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
-  EXPECT_FALSE(answer.get());
+  worker.join();
+  EXPECT_TRUE(queued) << "the request was refused, not dropped";
+  EXPECT_FALSE(answer);
 
   const auto gate = std::make_shared<DialogGate>(false);
   show_notice(app, "refused", gate);
