@@ -19,7 +19,8 @@
 #          browser process gets a new web view on the recovery page, whose Alt+Home reconnects.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads land in the user's download folder, the
-#          second under a numbered name.
+#          second under a numbered name; a navigation that turns into a download ends the
+#          connecting title.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -59,7 +60,7 @@ case $scenario in
   downloads-and-logins)
     actions="login:https://$host/account;login:https://elsewhere.example/account"
     actions="$actions;download:https://$host/files/report.txt;download:https://$host/files/report.txt"
-    actions="$actions;menu:退出"
+    actions="$actions;download-navigation:https://$host/files/attachment.txt;menu:退出"
     # The user's download folder, as the known folder is redirected per user.
     mkdir "$work/downloads"
     downloads_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
@@ -216,6 +217,9 @@ EXPECTED
 ^login https://elsewhere\.example/account cancelled\$
 ^download https://$host/files/report\.txt started, handled 1, to $downloads\\\\report\.txt\$
 ^download https://$host/files/report\.txt started, handled 1, to $downloads\\\\report \(1\)\.txt\$
+^starting https://$host/files/attachment\.txt allowed; title 正在连接… · Veltrano\$
+^download https://$host/files/attachment\.txt started, handled 1, to $downloads\\\\attachment\.txt\$
+^after the download; title Veltrano\$
 EXPECTED
     for file in "report.txt" "report (1).txt"; do
       grep -q "downloaded by the fake runtime" "$work/downloads/$file" || fail "no download in $file"

@@ -4,7 +4,7 @@
 // for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, after the
 // first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
 // typed in the page, "menu:LABEL", "move-window", "crash:renderer" or "crash:browser",
-// "login:URL", "download:URL"), asks the client for the
+// "login:URL", "download:URL", "download-navigation:URL"), asks the client for the
 // built-in assets, and writes what the client did to the log file named by
 // VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. The faults named in VELTRANO_FAKE_FAULTS make it
 // fail as a real runtime may.
@@ -554,6 +554,25 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     operation->Release();
   }
 
+  // A service link whose response is an attachment: the navigation becomes a download and never
+  // completes.
+  void navigate_to_download(const std::wstring& uri) {
+    auto* args = new StartingArgs(uri);
+    for (auto* h : starting_.list) h->Invoke(this, args);
+    args->Release();
+    AddRef();
+    defer([this, uri] {
+      log("starting %s allowed; title %s", utf8(uri.c_str()).c_str(), title().c_str());
+      download(uri);
+      AddRef();
+      defer([this] {
+        log("after the download; title %s", title().c_str());
+        Release();
+      });
+      Release();
+    });
+  }
+
   void run_page_action(const std::wstring& action) {
     if (action.rfind(L"link:", 0) == 0) return queue_navigation(action.substr(5));
     if (action.rfind(L"window:", 0) == 0) {
@@ -579,6 +598,8 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       ask_for_login(action.substr(6));
     } else if (action.rfind(L"download:", 0) == 0) {
       download(action.substr(9));
+    } else if (action.rfind(L"download-navigation:", 0) == 0) {
+      navigate_to_download(action.substr(20));
     } else if (action.rfind(L"menu:", 0) == 0) {
       // The menu item with this label, chosen with the mouse.
       const UINT command = find_menu_item(GetMenu(host_), action.substr(5));

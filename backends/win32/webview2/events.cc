@@ -101,10 +101,13 @@ HRESULT on_download_starting(const State& state, Window& window,
   // The engine's own choice is its download folder and the name the server suggested.
   const std::string suggested_name =
       engine_path ? to_utf8(std::filesystem::path(to_utf16(*engine_path)).filename().native()) : "";
+  // The navigation that turned into this download will not complete.
+  const bool replaces_navigation = url && !url->empty() && *url == state->navigation_in_progress;
+  if (replaces_navigation) state->navigation_in_progress.clear();
   const DownloadRequest request{
       .url = url.value_or(""),
       .suggested_name = suggested_name,
-      .replaces_navigation = url && !url->empty() && *url == state->navigation_in_progress,
+      .replaces_navigation = replaces_navigation,
   };
   const std::optional<std::filesystem::path> destination =
       state->handlers.download ? state->handlers.download(window, request) : std::nullopt;
