@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,15 @@ TEST(UiThread, RunsTasksOfOtherThreadsOnItsThreadInTheirOrder) {
   run_pending_messages();
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(threads, std::vector<DWORD>(3, window_thread));
+}
+
+TEST(UiThread, ATaskThatThrowsIsDroppedAndTheLoopGoesOn) {
+  UiThread ui;
+  bool ran = false;
+  ASSERT_TRUE(ui.run([] { throw std::runtime_error("never into the dispatcher"); }));
+  ASSERT_TRUE(ui.run([&] { ran = true; }));
+  run_pending_messages();
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace
