@@ -36,10 +36,12 @@ bool gl_would_be_software() {
 }  // namespace
 
 void choose_renderer_for_machine() {
-  // GTK's GL renderer on a software rasteriser spends about a second compiling its shaders before
-  // the first frame, and redraws the whole window on the CPU for every frame of an animation
-  // (the page's fading scroll bars: a core busy for seconds). Its cairo renderer draws only what
-  // changed and starts at once; with a GPU, GL is the better one.
+  // GTK's GL renderer on a software rasteriser spends 0.2 to 1 s setting up before the first
+  // frame, and redraws the whole window on the CPU for every frame of an animation (the page's
+  // fading scroll bars kept a core busy for three seconds after start). Its cairo renderer draws
+  // only what changed and starts at once; with a GPU, GL is the better one. GDK's own GL stays
+  // available: the web view passes the page's frames through it, and without it
+  // (GDK_DEBUG=gl-disable) those frames cost four times the CPU.
   if (g_getenv(kRendererVariable) != nullptr || !gl_would_be_software()) return;
   g_setenv(kRendererVariable, "cairo", TRUE);
   chosen_here = true;
