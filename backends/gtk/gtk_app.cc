@@ -76,8 +76,8 @@ void GtkApp::request_exit(int code) {
       [application = application_] { g_application_quit(G_APPLICATION(application)); });
 }
 
-bool GtkApp::start_thread(std::function<void()> body) {
-  return start_detached_thread(std::move(body));
+bool GtkApp::start_thread(std::function<void()> body, std::size_t stack_size) {
+  return start_detached_thread(std::move(body), stack_size);
 }
 
 }  // namespace veltrano::gtk

@@ -33,7 +33,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   bool show_message_dialog(const MessageDialog& dialog) override;
   bool open_with_default_handler(std::string_view url) override;
   void request_exit(int code) override;
-  bool start_thread(std::function<void()> body) override;
+  bool start_thread(std::function<void()> body, std::size_t stack_size) override;
 
   // The status the process ends with: 0 unless an exit with another code was requested.
   int exit_code() const { return exit_code_.load(); }

@@ -108,8 +108,8 @@ void Win32App::request_exit(int code) {
   ui_->run([code] { PostQuitMessage(code); });
 }
 
-bool Win32App::start_thread(std::function<void()> body) {
-  return start_detached_thread(std::move(body));
+bool Win32App::start_thread(std::function<void()> body, std::size_t stack_size) {
+  return start_detached_thread(std::move(body), stack_size);
 }
 
 bool Win32App::translate_accelerator(MSG& message) const {

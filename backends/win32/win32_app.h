@@ -32,7 +32,7 @@ class Win32App final : public App {
   bool show_message_dialog(const MessageDialog& dialog) override;
   bool open_with_default_handler(std::string_view url) override;
   void request_exit(int code) override;
-  bool start_thread(std::function<void()> body) override;
+  bool start_thread(std::function<void()> body, std::size_t stack_size) override;
 
   // For the message loop: true when `message` was one of the menu's accelerators.
   bool translate_accelerator(MSG& message) const;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "main/show_notice.h"
+#include "main/worker_stacks.h"
 #include "navigation/classify_link.h"
 #include "veltrano/config/app_settings.h"
 
@@ -33,10 +34,12 @@ void hand_off_link(const AppHandle& app, Url url, const std::shared_ptr<DialogGa
   }
   if (dialog_gate->exchange(true)) return;
 
-  const bool started = app->start_thread([app, url = std::move(url), dialog_gate] {
-    confirm_and_open(*app, url);
-    dialog_gate->exchange(false);
-  });
+  const bool started = app->start_thread(
+      [app, url = std::move(url), dialog_gate] {
+        confirm_and_open(*app, url);
+        dialog_gate->exchange(false);
+      },
+      kOpenerWorkerStack);
   // Without a worker nobody else would ever give the gate back.
   if (!started) dialog_gate->exchange(false);
 }

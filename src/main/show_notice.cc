@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "main/worker_stacks.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
@@ -15,10 +16,12 @@ void show_notice(const AppHandle& app, std::string_view text,
   MessageDialog notice{.title = std::string(config::kProductTitle),
                        .message = std::string(text),
                        .buttons = DialogButtons::Ok};
-  const bool started = app->start_thread([app, notice = std::move(notice), dialog_gate] {
-    app->show_message_dialog(notice);
-    dialog_gate->exchange(false);
-  });
+  const bool started = app->start_thread(
+      [app, notice = std::move(notice), dialog_gate] {
+        app->show_message_dialog(notice);
+        dialog_gate->exchange(false);
+      },
+      kWaitingWorkerStack);
   // Without a worker nobody else would ever give the gate back.
   if (!started) dialog_gate->exchange(false);
 }

@@ -3,6 +3,7 @@
 #include "main/connection_watchdog.h"
 #include "main/hand_off_link.h"
 #include "main/main_window.h"
+#include "main/worker_stacks.h"
 #include "navigation/classify_link.h"
 #include "veltrano/config/app_settings.h"
 
@@ -42,7 +43,8 @@ bool guard_navigation(const AppHandle& app, const Url& target,
   app->start_thread(ConnectionWatchdog{.window = window,
                                        .load_generation = load_generation,
                                        .token = token,
-                                       .delay = watchdog_delay});
+                                       .delay = watchdog_delay},
+                    kWaitingWorkerStack);
   return true;
 }
 

@@ -1,18 +1,58 @@
 #include "platform/detached_thread.h"
 
-#include <system_error>
-#include <thread>
+#include <algorithm>
+#include <memory>
 #include <utility>
 
-namespace veltrano {
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
 
-bool start_detached_thread(std::function<void()> body) {
-  try {
-    std::thread(std::move(body)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+#include <climits>
+#endif
+
+namespace veltrano {
+namespace {
+
+using Body = std::function<void()>;
+
+#ifdef _WIN32
+DWORD WINAPI run(LPVOID body) {
+  (*std::unique_ptr<Body>(static_cast<Body*>(body)))();
+  return 0;
+}
+#else
+void* run(void* body) {
+  (*std::unique_ptr<Body>(static_cast<Body*>(body)))();
+  return nullptr;
+}
+#endif
+
+}  // namespace
+
+bool start_detached_thread(std::function<void()> body, std::size_t stack_size) {
+  auto owned = std::make_unique<Body>(std::move(body));
+#ifdef _WIN32
+  // Without the reservation flag the size would only be the committed part of the default stack.
+  HANDLE thread = CreateThread(nullptr, stack_size, run, owned.get(),
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == nullptr) return false;
+  CloseHandle(thread);
+#else
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_t thread;
+  const bool started =
+      pthread_attr_setstacksize(&attributes,
+                                std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN)) == 0 &&
+      pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+      pthread_create(&thread, &attributes, run, owned.get()) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) return false;
+#endif
+  owned.release();  // the thread owns it now
+  return true;
 }
 
 }  // namespace veltrano

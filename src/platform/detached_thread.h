@@ -1,11 +1,13 @@
 // Starting a detached thread, as every real backend's App::start_thread does.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace veltrano {
 
-// Runs `body` on a new detached thread; false when the system could not start one.
-bool start_detached_thread(std::function<void()> body);
+// Runs `body` on a new detached thread with a stack of `stack_size` bytes (raised to the
+// system's minimum); false when the system could not start one.
+bool start_detached_thread(std::function<void()> body, std::size_t stack_size);
 
 }  // namespace veltrano

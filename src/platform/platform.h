@@ -11,6 +11,7 @@
 // threads alone.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -176,8 +177,9 @@ class App {
 
   // Ends the event loop; the process then exits with `code`.
   virtual void request_exit(int code) = 0;
-  // Starts a detached thread running `body`; false when no thread could be started.
-  virtual bool start_thread(std::function<void()> body) = 0;
+  // Starts a detached thread running `body` with a stack of `stack_size` bytes (raised to the
+  // system's minimum); false when no thread could be started.
+  virtual bool start_thread(std::function<void()> body, std::size_t stack_size) = 0;
 };
 
 using AppHandle = std::shared_ptr<App>;

@@ -89,7 +89,7 @@ void FakeApp::request_exit(int code) {
   changed_.notify_all();
 }
 
-bool FakeApp::start_thread(std::function<void()> body) {
+bool FakeApp::start_thread(std::function<void()> body, std::size_t stack_size) {
   std::lock_guard lock(mutex_);
   if (refuse_threads_) {
     ++record_.threads_refused;
@@ -97,6 +97,7 @@ bool FakeApp::start_thread(std::function<void()> body) {
     return false;
   }
   ++record_.threads_started;
+  record_.thread_stacks.push_back(stack_size);
   if (hold_threads_) {
     held_.push_back(std::move(body));
   } else {

@@ -30,6 +30,7 @@ struct AppRecord {
   std::vector<std::string> opened;     // opener calls
   std::vector<int> exit_requests;
   int threads_started = 0;
+  std::vector<std::size_t> thread_stacks;  // the stack size asked for each started thread
   int threads_refused = 0;
   int blocking_calls_on_loop_thread = 0;  // dialogs and opener calls; must stay 0
 };
@@ -49,7 +50,7 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   bool show_message_dialog(const MessageDialog& dialog) override;
   bool open_with_default_handler(std::string_view url) override;
   void request_exit(int code) override;
-  bool start_thread(std::function<void()> body) override;
+  bool start_thread(std::function<void()> body, std::size_t stack_size) override;
 
   // --- Outcomes the test chooses -------------------------------------------------------------
   void fail_set_menu(std::string text);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "main/show_notice.h"
+#include "main/worker_stacks.h"
 #include "utf.h"
 #include "win32_app.h"
 #include "win32_framework.h"
@@ -31,10 +32,12 @@ void run_with_event_loop(const std::function<void(App&)>& scenario) {
   Win32Framework framework;
   ASSERT_FALSE(framework.build());
   const int status = framework.run([&](const AppHandle& app) {
-    ASSERT_TRUE(app->start_thread([app, &scenario] {
-      scenario(*app);
-      app->request_exit(0);
-    }));
+    ASSERT_TRUE(app->start_thread(
+        [app, &scenario] {
+          scenario(*app);
+          app->request_exit(0);
+        },
+        kOpenerWorkerStack));
   });
   EXPECT_EQ(status, 0);
 }

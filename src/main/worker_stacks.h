@@ -1,0 +1,16 @@
+// Stack sizes of the shell's worker threads. A storm of service navigations leaves thousands of
+// watchdogs asleep at once, so the threads that only wait get a small stack; the confirmation's
+// worker also runs the system's opener, whose handlers (shell extensions on Windows) expect an
+// ordinary one.
+#pragma once
+
+#include <cstddef>
+
+namespace veltrano {
+
+// Watchdogs and notices: they sleep, compare, and wait for the event loop.
+inline constexpr std::size_t kWaitingWorkerStack = 64 * 1024;
+// The external-link confirmation, which hands the link to the opener.
+inline constexpr std::size_t kOpenerWorkerStack = 1024 * 1024;
+
+}  // namespace veltrano
