@@ -1,6 +1,7 @@
 """An ended web process and HTTP login requests. A foreign frame's 401 gets no login prompt and
-no credentials; a service page's 401 gets the engine's own prompt, whose credentials reach the
-service. Killing the web process brings the recovery page within 2 s, and F5 reconnects."""
+no credentials; a service page's 401 gets the engine's own prompt, which stays however long the
+user takes and whose credentials reach the service. Killing the web process brings the recovery
+page within 2 s, and F5 reconnects."""
 
 import os
 import signal
@@ -71,10 +72,17 @@ def crashed_page_and_login_prompts(case):
 
     since = case.service.mark()
     case.click_color(LOGIN_BAND, "login-home")
+    clicked = time.monotonic()
     case.expect_request("/account", since, 10, "the click asks the service for /account")
     case.expect(lambda: case.look("login-prompt").count(LOGIN_BAND) < 1000, 10,
                 "the engine's login prompt dims the page", "%s no longer painted" % LOGIN_BAND,
                 lambda: "still painted")
+    # The service has answered: a user who takes long to type keeps the prompt.
+    case.expect_stays(lambda: client.title() == PRODUCT_TITLE and
+                      case.look("login-prompt-later").count(LOGIN_BAND) < 1000,
+                      clicked + 32 - time.monotonic(),
+                      "the prompt stays, with the title 'Veltrano', for 32 s after the click",
+                      "the prompt, not the recovery page", lambda: repr(client.title()))
     wid = client.main_window()
     case.display.key(wid, *"alice", "Tab", *"secret", "Return")
     case.expect(lambda: [r for r in case.service.seen("/account", since=since)

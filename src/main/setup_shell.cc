@@ -6,12 +6,12 @@
 #include <variant>
 
 #include "main/handle_download.h"
+#include "main/handle_login_request.h"
 #include "main/handle_menu_command.h"
 #include "main/handle_process_failure.h"
 #include "main/main_window.h"
 #include "main/shell_state.h"
 #include "main/track_page_load.h"
-#include "navigation/allow_login_prompt.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/handle_new_window.h"
 #include "url/url.h"
@@ -55,8 +55,7 @@ std::variant<MenuBar, Error> application_menu() {
 }
 
 // The engine reports addresses as text; one that does not parse is let through (navigation),
-// denied (new window), ignored (page load) or refused a login prompt without asking the core's
-// handlers.
+// denied (new window) or ignored (page load) without asking the core's handlers.
 WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                   const ShellOptions& options) {
   return WebViewHandlers{
@@ -93,9 +92,9 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
             handle_process_failure(window, failure, *load_generation);
           },
       .authentication =
-          [](std::string_view address, RequestFrame frame) {
-            const std::optional<Url> url = parse_url(address);
-            return url && allow_login_prompt(*url, frame);
+          [app, load_generation = state.load_generation](std::string_view address,
+                                                         RequestFrame frame) {
+            return handle_login_request(app, address, frame, *load_generation);
           },
   };
 }
