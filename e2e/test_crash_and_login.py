@@ -8,6 +8,7 @@ import signal
 import time
 
 import harness
+import processes
 import service
 from harness import CONNECTING_TITLE, PRODUCT_TITLE
 from test_recovery import LIGHT
@@ -24,24 +25,6 @@ ACCOUNT = service.Page(service.document(
 FOREIGN_WIDGET = service.Page("", login=("A foreign realm", "alice:secret"))
 
 
-def descendants(pid):
-    """The processes below pid, from /proc."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            children.setdefault(int(fields[1]), []).append(int(entry))
-        except (OSError, ValueError, IndexError):
-            pass
-    found, todo = [], [pid]
-    while todo:
-        below = children.get(todo.pop(), [])
-        found += below
-        todo += below
-    return found
-
-
 def web_processes(client):
     def name(pid):
         try:
@@ -49,7 +32,8 @@ def web_processes(client):
                 return f.read().strip()
         except OSError:
             return ""
-    return [p for p in descendants(client.process.pid) if name(p).startswith("WebKitWebProces")]
+    return [p for p in processes.descendants(client.process.pid, exclude=())
+            if name(p).startswith("WebKitWebProces")]
 
 
 def crashed_page_and_login_prompts(case):
@@ -94,9 +78,9 @@ def crashed_page_and_login_prompts(case):
                         "the service's account page is shown")
     case.expect_title(client, PRODUCT_TITLE, 10, "the account page has loaded")
 
-    processes = case.expect(lambda: web_processes(client), 5, "the page has a web process",
-                            "a WebKitWebProcess below the client", lambda: "none")
-    for pid in processes:
+    web = case.expect(lambda: web_processes(client), 5, "the page has a web process",
+                      "a WebKitWebProcess below the client", lambda: "none")
+    for pid in web:
         os.kill(pid, signal.SIGKILL)
     killed = time.monotonic()
     case.expect_painted("crash-recovery", LIGHT, 2,
