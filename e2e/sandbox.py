@@ -248,6 +248,10 @@ class UserDirs:
         }
         if display is not None:
             env["DISPLAY"] = display
+        # A sanitizer build's options reach the client as the test run sets them.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         return env
 
 

@@ -73,14 +73,17 @@ for config in "${configs[@]}"; do
       ;;
     asan)  # address and undefined-behaviour sanitizers, and the fuzzers for a bounded time
       configure_and_build "$root/build/asan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-        -DVELTRANO_SANITIZERS=address,undefined -DVELTRANO_FUZZERS=ON -DVELTRANO_BACKEND=none \
-        -DVELTRANO_BENCHMARKS=OFF
-      run_ctest "$root/build/asan" -j "$jobs"
+        -DVELTRANO_SANITIZERS=address,undefined -DVELTRANO_FUZZERS=ON -DVELTRANO_BENCHMARKS=OFF
+      run_ctest "$root/build/asan" -j "$jobs" -LE e2e
+      # A few end-to-end scenarios that between them drive most of the backend (menus and keys,
+      # navigation, new windows, dialogs, the opener, exit); the gcc build runs all of them.
+      run_ctest "$root/build/asan" -j 4 --repeat until-pass:2 \
+        -R '^e2e\.(startup\.(startup_and_page_commands|about_open_in_browser_and_quit)|links\.(new_windows|external_links))$'
       ;;
-    tsan)  # the shell's races, under the thread sanitizer
+    tsan)  # the shell's and the backend's races, under the thread sanitizer
       configure_and_build "$root/build/tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-        -DVELTRANO_SANITIZERS=thread -DVELTRANO_BACKEND=none -DVELTRANO_BENCHMARKS=OFF
-      run_ctest "$root/build/tsan" -j "$jobs"
+        -DVELTRANO_SANITIZERS=thread -DVELTRANO_BENCHMARKS=OFF
+      run_ctest "$root/build/tsan" -j "$jobs" -LE e2e
       ;;
     windows)  # cross-built with mingw-w64, run under Wine
       configure_and_build "$root/build/windows" \

@@ -37,19 +37,22 @@ TEST_F(MainLoopThread, RunsTasksOfOtherThreadsOnTheLoopInTheirOrder) {
   const std::thread::id loop = std::this_thread::get_id();
   std::vector<int> order;
   std::vector<std::thread::id> threads;
+  // The loop runs while the worker queues, as in the client.
   std::thread worker([&] {
     EXPECT_FALSE(on_main_loop_thread());
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 100; ++i) {
       run_on_main_loop([&, i] {
         order.push_back(i);
         threads.push_back(std::this_thread::get_id());
       });
     }
   });
+  while (order.size() < 100) g_main_context_iteration(g_main_context_default(), TRUE);
   worker.join();
-  run_pending();
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(threads, std::vector<std::thread::id>(3, loop));
+  std::vector<int> expected(100);
+  for (int i = 0; i < 100; ++i) expected[static_cast<std::size_t>(i)] = i;
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(threads, std::vector<std::thread::id>(100, loop));
 }
 
 }  // namespace
