@@ -4,11 +4,40 @@
 
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+#define VELTRANO_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELTRANO_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef VELTRANO_THREAD_SANITIZER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace veltrano::gtk {
 
 namespace {
 
+// GLib hands a source from the queuing thread to the loop's under locks of its own (futexes)
+// that ThreadSanitizer does not see; the hand-over is told to it here, so that it still checks
+// the tasks' data.
+void handing_over(void* task) {
+#ifdef VELTRANO_THREAD_SANITIZER
+  __tsan_release(task);
+#endif
+  static_cast<void>(task);
+}
+void taking_over(void* task) {
+#ifdef VELTRANO_THREAD_SANITIZER
+  __tsan_acquire(task);
+#endif
+  static_cast<void>(task);
+}
+
 gboolean run_task(gpointer data) {
+  taking_over(data);
   (*static_cast<std::function<void()>*>(data))();
   return G_SOURCE_REMOVE;
 }
@@ -22,8 +51,9 @@ bool on_main_loop_thread() { return g_main_context_is_owner(g_main_context_defau
 void run_on_main_loop(std::function<void()> task) {
   // g_main_context_invoke would run the task right here whenever nobody owns the context (before
   // the loop starts or after it ended); an idle source always waits for the loop's thread.
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
-                  free_task);
+  auto* queued = new std::function<void()>(std::move(task));
+  handing_over(queued);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, queued, free_task);
 }
 
 }  // namespace veltrano::gtk
