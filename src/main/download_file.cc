@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+#include "text/utf8.h"
+
 namespace veltrano {
 namespace {
 
@@ -21,34 +23,6 @@ constexpr std::string_view kFallbackName = "download";
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::size_t kMaxExtensionBytes = 16;
 constexpr int kMaxNumber = 999;
-
-// The length of the valid UTF-8 sequence at text[at] and its code point; 0 when invalid.
-std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& code_point) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, minimum = 0x80, code_point = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, minimum = 0x800, code_point = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, minimum = 0x10000, code_point = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code_point = (code_point << 6) | (byte(at + i) & 0x3F);
-  }
-  const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-  if (code_point < minimum || code_point > 0x10FFFF || surrogate) return 0;
-  return length;
-}
 
 // Characters no file name gets: controls, those Windows reserves, and the direction controls
 // that could make the name the user is told read differently from the file's real one.
@@ -130,7 +104,7 @@ std::string safe_file_name(std::string_view suggested) {
   std::string clean;
   for (std::size_t at = 0; at < suggested.size();) {
     char32_t c = 0;
-    const std::size_t length = decode_utf8(suggested, at, c);
+    const std::size_t length = utf8::decode(suggested, at, c);
     if (length == 0 || forbidden(c)) {
       clean += '_';
       at += length == 0 ? 1 : length;

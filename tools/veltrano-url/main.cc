@@ -16,8 +16,8 @@
 #include "common/json.h"
 #include "line_reader.h"
 #include "navigation/classify_link.h"
+#include "text/utf8.h"
 #include "url/url.h"
-#include "utf8.h"
 
 namespace veltrano::tool {
 namespace {
@@ -79,12 +79,12 @@ std::string answer_plain(const std::string& line, const Url* base) {
   if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
     return failure(std::nullopt, "NUL byte in the line");
   }
-  if (!is_valid_utf8(line)) return failure(std::nullopt, "invalid UTF-8");
+  if (!utf8::is_valid(line)) return failure(std::nullopt, "invalid UTF-8");
   return describe(line, base);
 }
 
 std::string answer_json(const std::string& line, const Url* default_base) {
-  if (!is_valid_utf8(line)) return failure(std::nullopt, "invalid UTF-8");
+  if (!utf8::is_valid(line)) return failure(std::nullopt, "invalid UTF-8");
   const auto request = json::parse(line);
   const json::Value* input = request ? request->find("input") : nullptr;
   if (input == nullptr || input->string() == nullptr) {
