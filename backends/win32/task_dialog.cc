@@ -16,7 +16,9 @@ using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int
 // not start.
 TaskDialogIndirectFunction task_dialog_indirect() {
   static const TaskDialogIndirectFunction function = [] {
-    HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+    // From the system folder, as every system DLL of the program; the manifest's activation
+    // context still redirects the name to Common Controls 6.
+    HMODULE comctl = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     return comctl ? reinterpret_cast<TaskDialogIndirectFunction>(
                         reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")))
                   : nullptr;

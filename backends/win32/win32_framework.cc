@@ -34,11 +34,20 @@ HICON load_default_icon() {
 
 }  // namespace
 
+Win32Framework::~Win32Framework() {
+  if (modal_loop_hook_) {
+    UnhookWindowsHookEx(modal_loop_hook_);
+    modal_loop_app = nullptr;
+  }
+  if (com_initialised_) CoUninitialize();
+}
+
 Status Win32Framework::build() {
   // WebView2 and the shell's handlers expect a single-threaded apartment on the window thread.
   if (const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(com)) {
     return Error{"cannot initialise COM: " + describe_hresult(com)};
   }
+  com_initialised_ = true;
   ui_ = std::make_shared<UiThread>();
   if (!ui_->valid()) {
     return Error{"cannot create the window thread's dispatcher: " + describe_error(GetLastError())};
@@ -48,8 +57,12 @@ Status Win32Framework::build() {
     return Error{"cannot register the window class: " + describe_error(GetLastError())};
   }
   app_ = std::make_shared<Win32App>(ui_);
+  modal_loop_hook_ =
+      SetWindowsHookExW(WH_MSGFILTER, translate_in_modal_loops, nullptr, GetCurrentThreadId());
+  if (!modal_loop_hook_) {
+    return Error{"cannot install the modal loops' message hook: " + describe_error(GetLastError())};
+  }
   modal_loop_app = app_.get();
-  SetWindowsHookExW(WH_MSGFILTER, translate_in_modal_loops, nullptr, GetCurrentThreadId());
   return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 // the setup hook starts.
 #pragma once
 
+#include <windows.h>
+
 #include <memory>
 
 #include "platform/platform.h"
@@ -13,10 +15,18 @@ namespace veltrano::win32 {
 
 class Win32Framework final : public Framework {
  public:
+  Win32Framework() = default;
+  // Undoes what build() set up on this thread: the message hook and COM.
+  ~Win32Framework() override;
+  Win32Framework(const Win32Framework&) = delete;
+  Win32Framework& operator=(const Win32Framework&) = delete;
+
   Status build() override;
   int run(std::function<void(const AppHandle&)> setup) override;
 
  private:
+  bool com_initialised_ = false;
+  HHOOK modal_loop_hook_ = nullptr;
   std::shared_ptr<UiThread> ui_;
   std::shared_ptr<Win32App> app_;
 };

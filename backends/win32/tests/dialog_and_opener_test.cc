@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,19 @@ TEST(Win32App, ExitRequestedAfterTheLoopEndedLeavesTheProcessRunning) {
             0);
   std::thread([&] { kept->request_exit(3); }).join();
   SUCCEED() << "the process is still running";
+}
+
+// What the framework set up on the window thread goes with it: COM among it, so that the
+// thread may then enter another apartment.
+TEST(Win32Framework, UndoesItsComInitialisationWhenItGoes) {
+  {
+    Win32Framework framework;
+    ASSERT_FALSE(framework.build());
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
+  }
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  EXPECT_EQ(com, S_OK);
+  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 // A URL scheme registered for the current user whose handler is opener_recorder.exe, which
