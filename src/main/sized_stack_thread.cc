@@ -56,7 +56,8 @@ std::optional<std::string> run_on_sized_stack(std::size_t stack_size, const char
   ThreadStart start{thread_name, &body};
   pthread_attr_t attributes;
   int result = pthread_attr_init(&attributes);
-  if (result == 0) result = pthread_attr_setstacksize(&attributes, stack_size);
+  if (result != 0) return std::system_category().message(result);  // nothing to destroy
+  result = pthread_attr_setstacksize(&attributes, stack_size);
   pthread_t thread;
   if (result == 0) result = pthread_create(&thread, &attributes, thread_main, &start);
   pthread_attr_destroy(&attributes);
