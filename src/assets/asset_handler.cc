@@ -26,8 +26,7 @@ const BuiltInAsset* find_asset_for(const std::string& path) {
 
 }  // namespace
 
-AssetResponse serve_asset_path(std::string_view path,
-                               const std::function<std::uint64_t()>& next_nonce) {
+AssetResponse serve_asset_path(std::string_view path, const std::function<Nonce()>& next_nonce) {
   // Malformed escapes stay as they are; decoded bytes ("%2F", "%00", "%FF") are only ever
   // compared with the map's keys, so no path can reach anything but an asset.
   std::string key;

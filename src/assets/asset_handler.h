@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "assets/content_security_policy.h"
+
 namespace veltrano {
 
 struct AssetResponse {
@@ -23,7 +25,6 @@ AssetResponse serve_asset_request(std::string_view request_url);
 
 // The same, for a request path (without query and fragment), with the nonces drawn from
 // `next_nonce`.
-AssetResponse serve_asset_path(std::string_view path,
-                               const std::function<std::uint64_t()>& next_nonce);
+AssetResponse serve_asset_path(std::string_view path, const std::function<Nonce()>& next_nonce);
 
 }  // namespace veltrano

@@ -54,7 +54,7 @@ void add_sources(std::vector<Directive>& directives, std::string_view name,
   auto& sources = found->sources;
   if (std::ranges::find(sources, "'self'") == sources.end()) sources.emplace_back("'self'");
   for (const auto nonce : added.nonces) {
-    sources.push_back("'nonce-" + std::to_string(nonce) + "'");
+    sources.push_back("'nonce-" + nonce_text(nonce) + "'");
   }
   sources.insert(sources.end(), added.hash_sources.begin(), added.hash_sources.end());
 }
@@ -78,13 +78,21 @@ std::string build_policy_header(std::string_view policy, const AddedSources& sty
   return header;
 }
 
-std::vector<std::uint64_t> fill_nonce_placeholders(
-    std::string& page, std::string_view placeholder,
-    const std::function<std::uint64_t()>& next_nonce) {
-  std::vector<std::uint64_t> nonces;
+std::string nonce_text(Nonce nonce) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(nonce % 10)));
+    nonce /= 10;
+  } while (nonce != 0);
+  return digits;
+}
+
+std::vector<Nonce> fill_nonce_placeholders(std::string& page, std::string_view placeholder,
+                                           const std::function<Nonce()>& next_nonce) {
+  std::vector<Nonce> nonces;
   for (auto at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at)) {
     nonces.push_back(next_nonce());
-    const auto text = std::to_string(nonces.back());
+    const auto text = nonce_text(nonces.back());
     page.replace(at, placeholder.size(), text);
     at += text.size();
   }

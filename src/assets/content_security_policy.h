@@ -11,9 +11,15 @@
 
 namespace veltrano {
 
+// A nonce: 128 random bits (CSP 3 asks for at least 128), written in decimal.
+__extension__ typedef unsigned __int128 Nonce;
+
+// `nonce` in decimal, up to 39 digits.
+std::string nonce_text(Nonce nonce);
+
 // What one response adds to "style-src" or "script-src".
 struct AddedSources {
-  std::span<const std::uint64_t> nonces;
+  std::span<const Nonce> nonces;
   std::span<const std::string_view> hash_sources;
 };
 
@@ -25,8 +31,7 @@ std::string build_policy_header(std::string_view policy, const AddedSources& sty
 
 // Replaces every occurrence of `placeholder` in `page` by its own fresh nonce, written in
 // decimal; returns the nonces in page order.
-std::vector<std::uint64_t> fill_nonce_placeholders(
-    std::string& page, std::string_view placeholder,
-    const std::function<std::uint64_t()>& next_nonce);
+std::vector<Nonce> fill_nonce_placeholders(std::string& page, std::string_view placeholder,
+                                           const std::function<Nonce()>& next_nonce);
 
 }  // namespace veltrano

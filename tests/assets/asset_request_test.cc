@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
@@ -55,6 +56,10 @@ TEST(ServeAssetRequest, NoncesComeFreshFromTheSystemForEveryResponse) {
     seen.insert(nonce);
   }
   EXPECT_EQ(seen.size(), 16u);
+  // 128 random bits each: one of 16 that all stay below 2^64 would be one in 2^1024.
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& nonce) {
+    return nonce.size() > 20 || (nonce.size() == 20 && nonce > "18446744073709551615");
+  }));
 }
 
 TEST(SecureRandom, DrawsDistinctNumbersOverTheWholeRange) {

@@ -13,8 +13,8 @@ constexpr std::string_view kPolicy =
     "form-action 'none'";
 
 TEST(BuildPolicyHeader, ExtendsTheDirectivesOfOneResponse) {
-  const std::vector<std::uint64_t> one = {7};
-  const std::vector<std::uint64_t> two = {7, 18446744073709551615u};
+  const std::vector<Nonce> one = {7};
+  const std::vector<Nonce> two = {7, 18446744073709551615u};
   const std::vector<std::string_view> hashes = {"'sha256-abc='", "'sha384-def='"};
   struct Case {
     const char* name;
@@ -89,7 +89,7 @@ TEST(FillNoncePlaceholders, GivesEveryOccurrenceItsOwnNonce) {
   struct Case {
     std::string page;
     std::string filled;
-    std::vector<std::uint64_t> nonces;
+    std::vector<Nonce> nonces;
   };
   const std::vector<Case> cases = {
       {"<style>a{}</style>", "<style>a{}</style>", {}},
@@ -110,11 +110,11 @@ TEST(FillNoncePlaceholders, GivesEveryOccurrenceItsOwnNonce) {
 }
 
 TEST(FillNoncePlaceholders, WritesTheWholeRangeInDecimal) {
-  std::string page = "a PH b PH";
-  std::vector<std::uint64_t> values = {0, 18446744073709551615u};
+  std::string page = "a PH b PH c PH";
+  const std::vector<Nonce> values = {0, 18446744073709551615u, ~Nonce{0}};
   std::size_t next = 0;
   fill_nonce_placeholders(page, "PH", [&] { return values[next++]; });
-  EXPECT_EQ(page, "a 0 b 18446744073709551615");
+  EXPECT_EQ(page, "a 0 b 18446744073709551615 c 340282366920938463463374607431768211455");
 }
 
 }  // namespace
