@@ -19,23 +19,31 @@ std::string_view request_uri(WebKitNavigationAction* action) {
   return uri != nullptr ? uri : "";
 }
 
-// The menu bar that GtkApplicationWindow shows above its child, or null. It exists once the
-// window is realized.
-GtkWidget* find_menu_bar(GtkWindow* window) {
-  gtk_widget_realize(GTK_WIDGET(window));
-  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(window)); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (GTK_IS_POPOVER_MENU_BAR(child)) return child;
+// The window's content: the application's menu bar, if it has one, above the web view. The bar
+// is ours rather than the one GtkApplicationWindow would show, so that its height can be measured
+// without reaching into the window's own widgets. Returns the bar, or null.
+GtkWidget* set_content(GtkApplication* application, GtkWindow* window, WebKitWebView* view) {
+  GMenuModel* model = gtk_application_get_menubar(application);
+  if (model == nullptr) {
+    gtk_window_set_child(window, GTK_WIDGET(view));
+    return nullptr;
   }
-  return nullptr;
+  GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* menu_bar = gtk_popover_menu_bar_new_from_model(model);
+  gtk_box_append(GTK_BOX(content), menu_bar);
+  gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
+  gtk_box_append(GTK_BOX(content), GTK_WIDGET(view));
+  gtk_window_set_child(window, content);
+  return menu_bar;
 }
 
 // The inner size is the web view's: the window is that much larger by its menu bar, as a
 // Windows client area excludes the menu.
-void set_inner_sizes(GtkWindow* window, WebKitWebView* view, Size inner, Size min_inner) {
+void set_inner_sizes(GtkWindow* window, GtkWidget* menu_bar, WebKitWebView* view, Size inner,
+                     Size min_inner) {
   gtk_widget_set_size_request(GTK_WIDGET(view), min_inner.width, min_inner.height);
   int menu_height = 0;
-  if (GtkWidget* menu_bar = find_menu_bar(window)) {
+  if (menu_bar != nullptr) {
     gtk_widget_measure(menu_bar, GTK_ORIENTATION_VERTICAL, inner.width, nullptr, &menu_height,
                        nullptr, nullptr);
   }
@@ -70,10 +78,10 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
                                    "settings", web_settings.get(), nullptr));
 
   auto* window = GTK_WINDOW(gtk_application_window_new(application));
-  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
   gtk_window_set_title(window, settings.title.c_str());
   gtk_window_set_icon_name(window, std::string(config::kIdentifier).c_str());
-  gtk_window_set_child(window, GTK_WIDGET(view));
+  GtkWidget* menu_bar = set_content(application, window, view);
   if (settings.zoom_keys) attach_zoom_controls(window, view);
   // Dropped files are left to the web view, which hands them to the page's drop events; there
   // is no drop handling of our own to switch on.
@@ -85,6 +93,7 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
   auto handle =
       std::make_shared<GtkWebWindow>(settings.label, std::move(handlers), std::move(on_closed));
   handle->attach(window, view);
+  handle->menu_bar_ = menu_bar;
   // The first load starts the web and network processes; they come up while GTK realizes and
   // maps the window, not after it.
   handle->load(settings.first_page);
@@ -107,7 +116,7 @@ void GtkWebWindow::show_soon(Size inner, Size min_inner) {
         const auto* show = static_cast<const Show*>(data);
         GtkWebWindow& self = *show->self;
         if (self.window_ == nullptr) return G_SOURCE_REMOVE;  // closed in the meantime
-        set_inner_sizes(self.window_, self.view_, show->inner, show->min_inner);
+        set_inner_sizes(self.window_, self.menu_bar_, self.view_, show->inner, show->min_inner);
         gtk_window_present(self.window_);
         return G_SOURCE_REMOVE;
       },
@@ -254,6 +263,7 @@ void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
   self->open_.store(false);
   self->window_ = nullptr;
+  self->menu_bar_ = nullptr;
   self->view_ = nullptr;
   self->handlers_ = {};
   self->pacer_.reset();

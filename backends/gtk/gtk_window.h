@@ -66,6 +66,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   // Main loop only. The widgets are cleared when the window is destroyed, the handlers too, so
   // that the closures (and the application handle they hold) do not outlive the window.
   GtkWindow* window_ = nullptr;
+  GtkWidget* menu_bar_ = nullptr;  // null without an application menu
   WebKitWebView* view_ = nullptr;
   WebViewHandlers handlers_;
   std::unique_ptr<NavigationPacer> pacer_ = std::make_unique<NavigationPacer>();
