@@ -1,6 +1,7 @@
 #include "renderer_choice.h"
 
 #include <glib.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <string_view>
@@ -10,7 +11,9 @@ namespace veltrano::gtk {
 namespace {
 
 constexpr const char* kRendererVariable = "GSK_RENDERER";
-bool chosen_here = false;
+constexpr const char* kDebugVariable = "GDK_DEBUG";
+bool renderer_set_here = false;
+bool debug_set_here = false;
 
 // Mesa drives a GPU through a DRM render node (/dev/dri/renderD*); without one its GL is llvmpipe
 // or softpipe, on the CPU. So are the drivers a user forces with Mesa's own switches. Looking costs
@@ -39,16 +42,27 @@ void choose_renderer_for_machine() {
   // GTK's GL renderer on a software rasteriser spends 0.2 to 1 s setting up before the first
   // frame, and redraws the whole window on the CPU for every frame of an animation (the page's
   // fading scroll bars kept a core busy for three seconds after start). Its cairo renderer draws
-  // only what changed and starts at once; with a GPU, GL is the better one. GDK's own GL stays
-  // available: the web view passes the page's frames through it, and without it
-  // (GDK_DEBUG=gl-disable) those frames cost four times the CPU.
+  // only what changed and starts at once; with a GPU, GL is the better one.
   if (g_getenv(kRendererVariable) != nullptr || !gl_would_be_software()) return;
   g_setenv(kRendererVariable, "cairo", TRUE);
-  chosen_here = true;
+  renderer_set_here = true;
+  // Nothing of the client draws with GDK's GL then, yet GDK would set up EGL with the software
+  // driver when it opens the display: about 0.1 s before the window and 13 MiB. (The web
+  // process sets up its own GL, so pages keep WebGL.)
+  if (g_getenv(kDebugVariable) == nullptr) {
+    g_setenv(kDebugVariable, "gl-disable", TRUE);
+    debug_set_here = true;
+  }
+  // Without GDK's GL the web view hands each frame to GTK in a buffer of the view's size. Freed
+  // memory is kept for the next frame instead of being returned and faulted in again at every
+  // frame (which tripled the CPU time of an animation).
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
 void keep_renderer_choice_out_of(GAppLaunchContext* context) {
-  if (chosen_here) g_app_launch_context_unsetenv(context, kRendererVariable);
+  if (renderer_set_here) g_app_launch_context_unsetenv(context, kRendererVariable);
+  if (debug_set_here) g_app_launch_context_unsetenv(context, kDebugVariable);
 }
 
 }  // namespace veltrano::gtk
