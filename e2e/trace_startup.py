@@ -67,8 +67,8 @@ def events(trace_path):
                     names[pid] = program
                     found.append((when, pid, "exec " + program))
                 continue
-            if "<unfinished" in rest or re.search(r"= -1 E", rest):
-                continue  # only what succeeded, as far as the trace says
+            if re.search(r"= -1 E", rest):
+                continue  # a failed attempt (one interrupted by another thread counts as made)
             table = OPENS if call == "openat" else CONNECTS if call == "connect" else ()
             for what, pattern in table:
                 hit = pattern.search(rest)
