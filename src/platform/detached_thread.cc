@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #ifdef _WIN32
@@ -31,25 +32,28 @@ void* run(void* body) {
 
 }  // namespace
 
-bool start_detached_thread(std::function<void()> body, std::size_t stack_size) {
+bool start_detached_thread(std::function<void()> body, std::size_t stack_size, std::string* error) {
   auto owned = std::make_unique<Body>(std::move(body));
+  const auto failed = [error](int code) {
+    if (error != nullptr) *error = std::system_category().message(code);
+    return false;
+  };
 #ifdef _WIN32
   // Without the reservation flag the size would only be the committed part of the default stack.
   HANDLE thread = CreateThread(nullptr, stack_size, run, owned.get(),
                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (thread == nullptr) return false;
+  if (thread == nullptr) return failed(static_cast<int>(GetLastError()));
   CloseHandle(thread);
 #else
   pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
+  if (const int result = pthread_attr_init(&attributes); result != 0) return failed(result);
   pthread_t thread;
-  const bool started =
-      pthread_attr_setstacksize(&attributes,
-                                std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN)) == 0 &&
-      pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-      pthread_create(&thread, &attributes, run, owned.get()) == 0;
+  int result =
+      pthread_attr_setstacksize(&attributes, std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN));
+  if (result == 0) result = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  if (result == 0) result = pthread_create(&thread, &attributes, run, owned.get());
   pthread_attr_destroy(&attributes);
-  if (!started) return false;
+  if (result != 0) return failed(result);
 #endif
   owned.release();  // the thread owns it now
   return true;

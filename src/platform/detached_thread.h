@@ -3,11 +3,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace veltrano {
 
 // Runs `body` on a new detached thread with a stack of `stack_size` bytes (raised to the
-// system's minimum); false when the system could not start one.
-bool start_detached_thread(std::function<void()> body, std::size_t stack_size);
+// system's minimum); false when the system could not start one, with its reason in `error` when
+// one is given.
+bool start_detached_thread(std::function<void()> body, std::size_t stack_size,
+                           std::string* error = nullptr);
 
 }  // namespace veltrano
