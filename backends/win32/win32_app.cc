@@ -6,6 +6,7 @@
 #include <future>
 #include <utility>
 
+#include "known_folder.h"
 #include "opener.h"
 #include "platform/detached_thread.h"
 #include "platform/dialog_answer.h"
@@ -32,20 +33,6 @@ Status Win32App::set_menu(const MenuBar& bar) {
 void Win32App::set_menu_listener(std::function<void(std::string_view id)> listener) {
   listener_ = std::move(listener);
 }
-
-namespace {
-
-std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id) {
-  PWSTR folder = nullptr;
-  std::optional<std::filesystem::path> path;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &folder))) {
-    path = std::filesystem::path(folder);
-  }
-  CoTaskMemFree(folder);
-  return path;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> Win32App::local_data_folder() const {
   return known_folder(FOLDERID_LocalAppData);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "utf.h"
+#include "webview2/interfaces.h"
 
 namespace veltrano::win32::webview2 {
 
@@ -19,6 +20,12 @@ inline std::optional<std::string> take_string(HRESULT result, LPWSTR& text) {
   if (SUCCEEDED(result) && text) value = to_utf8(text);
   CoTaskMemFree(text);
   return value;
+}
+
+// The web view's current address, as the engine reports it.
+inline std::optional<std::string> current_source(ICoreWebView2* web_view) {
+  LPWSTR source = nullptr;
+  return take_string(web_view->get_Source(&source), source);
 }
 
 }  // namespace veltrano::win32::webview2

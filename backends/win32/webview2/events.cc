@@ -35,11 +35,6 @@ std::optional<std::string> uri_of(Args* args) {
   return take_string(args->get_Uri(&uri), uri);
 }
 
-std::optional<std::string> current_source(ICoreWebView2* web_view) {
-  LPWSTR source = nullptr;
-  return take_string(web_view->get_Source(&source), source);
-}
-
 WebProcessFailure process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "known_folder.h"
 #include "system_error.h"
 #include "utf.h"
 #include "webview2/installed_runtime.h"
@@ -74,20 +75,13 @@ std::wstring registry_text(HKEY root, const wchar_t* key_path, const wchar_t* na
   return value;
 }
 
-std::wstring known_folder(REFKNOWNFOLDERID id) {
-  PWSTR folder = nullptr;
-  std::wstring path;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &folder))) path = folder;
-  CoTaskMemFree(folder);
-  return path;
-}
-
 RuntimeRegistration registration(HKEY root, REFKNOWNFOLDERID install_root) {
-  const std::wstring base = known_folder(install_root);
+  const auto base = known_folder(install_root);
   return RuntimeRegistration{
       .version = registry_text(root, kClientsKey, L"pv"),
       .version_folder = registry_text(root, kClientStateKey, L"EBWebView"),
-      .application_folder = base.empty() ? L"" : base + L"\\Microsoft\\EdgeWebView\\Application",
+      .application_folder =
+          base ? (*base / L"Microsoft\\EdgeWebView\\Application").native() : std::wstring(),
   };
 }
 

@@ -66,7 +66,8 @@ std::variant<std::unique_ptr<WebView>, Error> WebView::create(HWND host,
                                                               WebViewHandlers handlers,
                                                               HostEvents host_events,
                                                               Window& window) {
-  auto factory = load_environment_factory();
+  // Found once: a web view made again after the engine ended uses the runtime already loaded.
+  static const auto factory = load_environment_factory();
   if (const Error* error = std::get_if<Error>(&factory)) return *error;
 
   auto creation = std::make_shared<Creation>();
@@ -187,10 +188,7 @@ bool WebView::execute_script(std::string_view script) {
   return SUCCEEDED(web_view_->ExecuteScript(to_utf16(script).c_str(), ignore_result.Get()));
 }
 
-std::optional<std::string> WebView::source() const {
-  LPWSTR source = nullptr;
-  return take_string(web_view_->get_Source(&source), source);
-}
+std::optional<std::string> WebView::source() const { return current_source(web_view_.Get()); }
 
 void WebView::focus() { controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }
 
