@@ -15,7 +15,8 @@ sudo=""
 
 packages=(
   cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev libbrotli-dev brotli
-  libicu-dev libgtk-4-dev libwebkitgtk-6.0-dev fonts-wqy-microhei openssl iproute2 util-linux
+  libicu-dev libgtk-4-dev libwebkitgtk-6.0-dev librsvg2-bin fonts-wqy-microhei openssl iproute2
+  util-linux
   python3
 )
 "$root/tools/install_packages.sh" "${packages[@]}"

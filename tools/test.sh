@@ -77,8 +77,7 @@ for config in "${configs[@]}"; do
       run_ctest "$root/build/asan" -j "$jobs" -LE e2e
       # A few end-to-end scenarios that between them drive most of the backend (menus and keys,
       # navigation, new windows, dialogs, the opener, exit); the gcc build runs all of them.
-      run_ctest "$root/build/asan" -j 4 --repeat until-pass:2 \
-        -R '^e2e\.(startup\.(startup_and_page_commands|about_open_in_browser_and_quit)|links\.(new_windows|external_links))$'
+      run_ctest "$root/build/asan" -j 4 --repeat until-pass:2 -L e2e_sanitized
       ;;
     tsan)  # the shell's and the backend's races, under the thread sanitizer
       configure_and_build "$root/build/tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \

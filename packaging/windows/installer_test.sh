@@ -5,11 +5,11 @@
 # nothing is left of them while the user's profile is kept.
 set -eu
 wine_run=$1 prefix=$2 installer=$3 executable=$4 product=$5 id=$6 version=$7 publisher=$8
-work=$(mktemp -d)
+work=""
 key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$id"
 # The user's folders as Unix paths.
 folder() {
-  "$wine_run" "$prefix" cmd /c echo "%$1%" | tr -d '\r' | sed 's|^\([A-Za-z]\):|\1:|' |
+  "$wine_run" "$prefix" cmd /c echo "%$1%" | tr -d '\r' |
     { read -r path; "$wine_run" "$prefix" winepath -u "$path"; }
 }
 local_data=$(folder LOCALAPPDATA)
