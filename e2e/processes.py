@@ -23,6 +23,19 @@ def descendants(root, exclude):
     return found
 
 
+def web_processes(pids):
+    """Those of the processes that are WebKit web processes."""
+    found = []
+    for pid in pids:
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                if f.read().startswith("WebKitWebProces"):  # the name, cut to 15 bytes
+                    found.append(pid)
+        except OSError:
+            pass  # ended meanwhile
+    return found
+
+
 def pss_kib(pids):
     """(PSS, anonymous PSS) in KiB over the processes."""
     pss = anon = 0

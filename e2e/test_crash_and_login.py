@@ -25,17 +25,6 @@ ACCOUNT = service.Page(service.document(
 FOREIGN_WIDGET = service.Page("", login=("A foreign realm", "alice:secret"))
 
 
-def web_processes(client):
-    def name(pid):
-        try:
-            with open("/proc/%d/comm" % pid) as f:
-                return f.read().strip()
-        except OSError:
-            return ""
-    return [p for p in processes.descendants(client.process.pid, exclude=())
-            if name(p).startswith("WebKitWebProces")]
-
-
 def crashed_page_and_login_prompts(case):
     case.service.pages[service.OTHER_HOST + "/widget"] = FOREIGN_WIDGET
     case.service.pages["/account"] = ACCOUNT
@@ -78,8 +67,10 @@ def crashed_page_and_login_prompts(case):
                         "the service's account page is shown")
     case.expect_title(client, PRODUCT_TITLE, 10, "the account page has loaded")
 
-    web = case.expect(lambda: web_processes(client), 5, "the page has a web process",
-                      "a WebKitWebProcess below the client", lambda: "none")
+    below_client = lambda: processes.descendants(client.process.pid, exclude=())
+    web = case.expect(lambda: processes.web_processes(below_client()), 5,
+                      "the page has a web process", "a WebKitWebProcess below the client",
+                      lambda: "none")
     for pid in web:
         os.kill(pid, signal.SIGKILL)
     killed = time.monotonic()

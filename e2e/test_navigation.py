@@ -244,17 +244,6 @@ def client_processes(client):
     return [client.process.pid] + processes.descendants(client.process.pid, ())
 
 
-def web_processes(pids):
-    count = 0
-    for pid in pids:
-        try:
-            with open("/proc/%d/comm" % pid) as f:
-                count += f.read().startswith("WebKitWebProces")
-        except OSError:
-            pass
-    return count
-
-
 def flood(case):
     """A page that clicks 1000 links to other hosts a second for a minute: one dialog at a time,
     nothing sent, a handful of web processes (not one per navigation), the menu answering
@@ -272,7 +261,7 @@ def flood(case):
     while time.monotonic() - started < FLOOD_SECONDS + 2:
         tree = client_processes(client)
         peak = max(peak, processes.pss_kib(tree)[0])
-        most_web_processes = max(most_web_processes, web_processes(tree))
+        most_web_processes = max(most_web_processes, len(processes.web_processes(tree)))
         dialogs = client.dialogs()
         most_dialogs = max(most_dialogs, len(dialogs))
         for wid, _ in dialogs:  # off the menu bar, which the dialog covers where it opens
