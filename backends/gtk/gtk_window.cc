@@ -129,13 +129,15 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   view_ = view;
   keep_handle(window, shared_from_this());
   keep_handle(view, shared_from_this());
+  // Before the window's own policy handler, which may answer a question and so end its
+  // emission: the downloads' watcher sees every navigation action.
+  watch_downloads(view, shared_from_this());
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
-  watch_downloads(view, shared_from_this());
   watch_engine_signals(view, this);
 }
 
