@@ -171,7 +171,7 @@ def run_case(case, client, world, nav):
     case.expect(lambda: client.dirs.handled()[handled:] == want, 5,
                 "%s: the default handler gets %r" % (nav.name, want), repr(want),
                 lambda: repr(client.dirs.handled()[handled:]))
-    case.expect_painted("navigation", {PAGE_COLOR: 200000}, 5,
+    case.expect_painted("navigation-" + case.name, {PAGE_COLOR: 200000}, 5,
                         "%s: the service page stays" % nav.name)
     case.check_all([
         (not other, "%s: no other dialog" % nav.name, "none", other),

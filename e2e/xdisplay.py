@@ -5,6 +5,7 @@ request (WM_DELETE_WINDOW) sent with Xlib, since Xvfb runs no window manager to 
 
 import ctypes
 import ctypes.util
+import os
 import re
 import subprocess
 
@@ -96,10 +97,15 @@ class Display:
     # --- pixels ------------------------------------------------------------------------------
 
     def screenshot(self, path, wid="root"):
-        """Saves the window (default: the whole screen) as PNG and returns its pixels."""
-        subprocess.run(["import", "-display", self.name, "-window", wid, path], check=True,
+        """Saves the window (default: the whole screen) as PNG and returns its pixels. The file
+        is written aside and moved into place, so that a scenario running beside this one never
+        reads a screenshot half written."""
+        partial = "%s.%d.partial.png" % (path, os.getpid())
+        subprocess.run(["import", "-display", self.name, "-window", wid, partial], check=True,
                        env=self._env, stderr=subprocess.DEVNULL)
-        return Image.load(path)
+        image = Image.load(partial)
+        os.replace(partial, path)
+        return image
 
 
     def grab(self, left, top, width, height):
