@@ -9,11 +9,12 @@ namespace {
 // The request says only which origin asks (not which frame or resource), so that is the address
 // the core decides on.
 gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) {
-  const WebViewHandlers& handlers = static_cast<GtkWebWindow*>(data)->handlers();
+  auto* window = static_cast<GtkWebWindow*>(data);
+  const WebViewHandlers& handlers = window->handlers();
   WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
   char* address = origin != nullptr ? webkit_security_origin_to_string(origin) : nullptr;
   const bool prompt = address != nullptr && handlers.authentication &&
-                      handlers.authentication(address, RequestFrame::Unknown);
+                      handlers.authentication(*window, address, RequestFrame::Unknown);
   g_free(address);
   if (origin != nullptr) webkit_security_origin_unref(origin);
   if (prompt) return FALSE;  // the engine's own login prompt

@@ -11,7 +11,7 @@ namespace veltrano {
 
 // True lets the engine prompt. A service that asks has answered: its load is not stalled, so the
 // connecting state ends and no recovery page replaces the prompt while the user types.
-bool handle_login_request(const AppHandle& app, std::string_view address, RequestFrame frame,
+bool handle_login_request(Window& window, std::string_view address, RequestFrame frame,
                           LoadGeneration& load_generation);
 
 }  // namespace veltrano

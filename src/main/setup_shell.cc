@@ -92,9 +92,9 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
             handle_process_failure(window, failure, *load_generation);
           },
       .authentication =
-          [app, load_generation = state.load_generation](std::string_view address,
-                                                         RequestFrame frame) {
-            return handle_login_request(app, address, frame, *load_generation);
+          [load_generation = state.load_generation](Window& window, std::string_view address,
+                                                    RequestFrame frame) {
+            return handle_login_request(window, address, frame, *load_generation);
           },
   };
 }

@@ -133,7 +133,7 @@ struct WebViewHandlers {
   std::function<void(Window& window, WebProcessFailure failure)> process_failed;
   // A server asks for HTTP credentials for `url` (an origin is enough). True lets the engine show
   // its own login prompt; false cancels the request without a prompt.
-  std::function<bool(std::string_view url, RequestFrame frame)> authentication;
+  std::function<bool(Window& window, std::string_view url, RequestFrame frame)> authentication;
 };
 
 struct WindowSettings {

@@ -83,7 +83,7 @@ void FakeWindow::report_process_failure(WebProcessFailure failure) {
 }
 
 bool FakeWindow::request_authentication(std::string_view url, RequestFrame frame) {
-  return handlers_.authentication(url, frame);
+  return handlers_.authentication(*this, url, frame);
 }
 
 void FakeWindow::close() { handlers_ = {}; }

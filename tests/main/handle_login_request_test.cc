@@ -19,7 +19,7 @@ using fake::service_page;
 TEST(HandleLoginRequest, ServicePromptEndsTheConnectingState) {
   FakeCore core;
   ASSERT_TRUE(core.navigate(service_page("/account")));
-  EXPECT_TRUE(handle_login_request(core.app, service_page("/"), RequestFrame::Unknown,
+  EXPECT_TRUE(handle_login_request(*core.window, service_page("/"), RequestFrame::Unknown,
                                    *core.state.load_generation));
   core.app->wait_for_threads();
   const fake::WindowRecord record = core.window->record();
@@ -35,7 +35,7 @@ TEST(HandleLoginRequest, RefusedPromptLeavesTheLoadAlone) {
     core.app->hold_threads(true);
     ASSERT_TRUE(core.navigate(service_page("/stalls")));
     const std::uint64_t started = core.generation();
-    EXPECT_FALSE(handle_login_request(core.app, address, RequestFrame::TopLevel,
+    EXPECT_FALSE(handle_login_request(*core.window, address, RequestFrame::TopLevel,
                                       *core.state.load_generation));
     EXPECT_EQ(core.generation(), started);
   }

@@ -146,11 +146,11 @@ HRESULT on_process_failed(const State& state, Window& window,
 }
 
 // Which document asked is not reported: the core decides from the address.
-HRESULT on_authentication(const State& state,
+HRESULT on_authentication(const State& state, Window& window,
                           ICoreWebView2BasicAuthenticationRequestedEventArgs* args) {
   const std::optional<std::string> url = uri_of(args);
   const bool prompt = url && state->handlers.authentication &&
-                      state->handlers.authentication(*url, RequestFrame::Unknown);
+                      state->handlers.authentication(window, *url, RequestFrame::Unknown);
   return prompt ? S_OK : args->put_Cancel(TRUE);
 }
 
@@ -224,8 +224,9 @@ Status attach_events(ICoreWebView2Environment* environment, ICoreWebView2Control
           }),
       subscribe<ICoreWebView2BasicAuthenticationRequestedEventHandler>(
           on(&ICoreWebView2_10::add_BasicAuthenticationRequested),
-          [state](ICoreWebView2*, ICoreWebView2BasicAuthenticationRequestedEventArgs* args) {
-            return on_authentication(state, args);
+          [state, &window](ICoreWebView2*,
+                           ICoreWebView2BasicAuthenticationRequestedEventArgs* args) {
+            return on_authentication(state, window, args);
           }),
       subscribe<ICoreWebView2AcceleratorKeyPressedEventHandler>(
           [controller](auto* handler, EventRegistrationToken* token) {
