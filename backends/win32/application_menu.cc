@@ -74,8 +74,7 @@ std::variant<std::unique_ptr<ApplicationMenu>, Error> ApplicationMenu::create(co
     accelerators = CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
     if (!accelerators) return Error{"cannot create the menu's accelerator table"};
   }
-  std::unique_ptr<ApplicationMenu> menu(
-      new ApplicationMenu(bar, std::move(ids), std::move(table), accelerators));
+  std::unique_ptr<ApplicationMenu> menu(new ApplicationMenu(bar, std::move(ids), accelerators));
   // Building one bar now reports a menu that cannot be created before any window needs it.
   HMENU probe = menu->create_menu_bar();
   if (!probe) return Error{"cannot create the menu bar"};
@@ -83,12 +82,8 @@ std::variant<std::unique_ptr<ApplicationMenu>, Error> ApplicationMenu::create(co
   return menu;
 }
 
-ApplicationMenu::ApplicationMenu(MenuBar bar, std::vector<std::string> ids,
-                                 std::vector<ACCEL> table, HACCEL accelerators)
-    : bar_(std::move(bar)),
-      ids_(std::move(ids)),
-      table_(std::move(table)),
-      accelerators_(accelerators) {}
+ApplicationMenu::ApplicationMenu(MenuBar bar, std::vector<std::string> ids, HACCEL accelerators)
+    : bar_(std::move(bar)), ids_(std::move(ids)), accelerators_(accelerators) {}
 
 ApplicationMenu::~ApplicationMenu() {
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
@@ -121,14 +116,6 @@ HMENU ApplicationMenu::create_menu_bar() const {
     }
   }
   return bar;
-}
-
-std::optional<WORD> ApplicationMenu::accelerator_command(UINT key, BYTE modifiers) const {
-  const BYTE wanted = static_cast<BYTE>(FVIRTKEY | (modifiers & (FALT | FCONTROL | FSHIFT)));
-  for (const ACCEL& accel : table_) {
-    if (accel.key == key && accel.fVirt == wanted) return accel.cmd;
-  }
-  return std::nullopt;
 }
 
 std::optional<std::string_view> ApplicationMenu::item_id(WPARAM command) const {

@@ -26,19 +26,14 @@ class ApplicationMenu {
   // A new menu bar; a native menu belongs to one window, which destroys it with itself.
   HMENU create_menu_bar() const;
   HACCEL accelerators() const { return accelerators_; }
-  // The command of the accelerator for `key` pressed with exactly `modifiers` (FALT, FCONTROL,
-  // FSHIFT), as the table translates it; nullopt when none is.
-  std::optional<WORD> accelerator_command(UINT key, BYTE modifiers) const;
   // The id of the item that sends `command`, or nullopt for a command that is not ours.
   std::optional<std::string_view> item_id(WPARAM command) const;
 
  private:
-  ApplicationMenu(MenuBar bar, std::vector<std::string> ids, std::vector<ACCEL> table,
-                  HACCEL accelerators);
+  ApplicationMenu(MenuBar bar, std::vector<std::string> ids, HACCEL accelerators);
 
   MenuBar bar_;
   std::vector<std::string> ids_;  // command number = index + kFirstCommand
-  std::vector<ACCEL> table_;      // what `accelerators_` was made from
   HACCEL accelerators_;
 };
 

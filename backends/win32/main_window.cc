@@ -64,7 +64,8 @@ Status MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers
 
 Status MainWindow::create_web_view() {
   webview2::HostEvents host{
-      .accelerator = [this](UINT key) { return send_accelerator(key); },
+      .accelerator = [this](UINT message, WPARAM key,
+                            LPARAM lparam) { return send_accelerator(message, key, lparam); },
       // Posted: the web view is not replaced from inside its own event.
       .engine_ended = [this] { PostMessageW(handle_, kReplaceWebView, 0, 0); },
   };
@@ -86,16 +87,17 @@ void MainWindow::replace_web_view() {
   if (!error && !open_) web_view_.reset();
 }
 
-bool MainWindow::send_accelerator(UINT key) {
-  BYTE modifiers = 0;
-  if (GetKeyState(VK_MENU) < 0) modifiers |= FALT;
-  if (GetKeyState(VK_CONTROL) < 0) modifiers |= FCONTROL;
-  if (GetKeyState(VK_SHIFT) < 0) modifiers |= FSHIFT;
-  const std::optional<WORD> command =
-      events_.accelerator ? events_.accelerator(key, modifiers) : std::nullopt;
-  if (!command) return false;
-  // Sent as the accelerator table sends it, and run from the loop, not inside the engine's event.
-  return PostMessageW(handle_, WM_COMMAND, MAKEWPARAM(*command, 1), 0) != 0;
+// Through the same table and translation as the keys the message loop sees, so both take exactly
+// the same modifiers (the thread's key state, which the page's input shares). The command runs
+// inside the engine's event, which is sound because the menu's commands only queue their work
+// (loads, scripts, dialogs on workers) and wait for nothing on this thread.
+bool MainWindow::send_accelerator(UINT message, WPARAM key, LPARAM lparam) {
+  MSG translated{};
+  translated.hwnd = handle_;
+  translated.message = message;
+  translated.wParam = key;
+  translated.lParam = lparam;
+  return events_.translate_accelerator && events_.translate_accelerator(translated);
 }
 
 void MainWindow::destroy() {

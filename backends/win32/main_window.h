@@ -22,8 +22,8 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
  public:
   struct Events {
     std::function<void(WPARAM command)> command;  // a menu item or its accelerator
-    // The command of the accelerator for `key` with the modifiers (FALT, FCONTROL, FSHIFT).
-    std::function<std::optional<WORD>(UINT key, BYTE modifiers)> accelerator;
+    // True when `message` was one of the menu's accelerators, whose command has then been sent.
+    std::function<bool(MSG& message)> translate_accelerator;
     std::function<void(MainWindow&)> destroyed;
   };
 
@@ -57,8 +57,9 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   Status create_web_view();
   // After the runtime's browser process ended: a new web view, on the window's first page.
   void replace_web_view();
-  // A key pressed in the page: true when it is an accelerator, whose command is then sent.
-  bool send_accelerator(UINT key);
+  // A key event of the page, as the message the window would have had: true when it is an
+  // accelerator, whose command has then been sent.
+  bool send_accelerator(UINT message, WPARAM key, LPARAM lparam);
   void fit_web_view();
 
   std::shared_ptr<const UiThread> ui_;

@@ -54,9 +54,7 @@ std::variant<std::shared_ptr<Window>, Error> Win32App::create_window(const Windo
     if (!menu_ || !listener_) return;
     if (const auto id = menu_->item_id(command)) listener_(*id);
   };
-  events.accelerator = [this](UINT key, BYTE modifiers) -> std::optional<WORD> {
-    return menu_ ? menu_->accelerator_command(key, modifiers) : std::nullopt;
-  };
+  events.translate_accelerator = [this](MSG& message) { return translate_accelerator(message); };
   events.destroyed = [this](MainWindow& window) { window_destroyed(window); };
   auto window =
       std::make_shared<MainWindow>(ui_, settings.label, settings.min_inner_size, std::move(events));

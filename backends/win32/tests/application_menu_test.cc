@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace veltrano::win32 {
@@ -129,13 +131,38 @@ TEST(ApplicationMenu, AcceleratorsSendTheItemsCommands) {
   }
 }
 
-// Keys typed in the page are matched against the same accelerators: exactly their modifiers.
+// The commands a window receives from its accelerators.
+LRESULT CALLBACK record_commands(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && HIWORD(wparam) == 1) {
+    reinterpret_cast<std::vector<WORD>*>(GetWindowLongPtrW(window, GWLP_USERDATA))
+        ->push_back(LOWORD(wparam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// Keys typed in the page are translated as the window's own keys are: exactly their modifiers,
+// as the thread's key state holds them.
 TEST(ApplicationMenu, KeysFromThePageMatchTheAcceleratorsExactly) {
   auto created = ApplicationMenu::create(shell_like_bar());
   const auto& menu = std::get<std::unique_ptr<ApplicationMenu>>(created);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = record_commands;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"VeltranoAcceleratorTest";
+  ASSERT_TRUE(RegisterClassExW(&window_class));
+  HWND window = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, window_class.hInstance, nullptr);
+  ASSERT_TRUE(window);
+  std::vector<WORD> commands;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&commands));
+  BYTE held[256] = {};
+  ASSERT_TRUE(GetKeyboardState(held));
+
   struct Case {
     UINT key;
-    BYTE modifiers;
+    BYTE modifiers;  // FALT, FCONTROL, FSHIFT
     const char* id;  // null: not an accelerator, the page gets the key
   };
   const Case cases[] = {
@@ -150,14 +177,33 @@ TEST(ApplicationMenu, KeysFromThePageMatchTheAcceleratorsExactly) {
       {'A', 0, nullptr},
   };
   for (const Case& c : cases) {
-    const std::optional<WORD> command = menu->accelerator_command(c.key, c.modifiers);
+    SCOPED_TRACE(testing::Message() << c.key << " with " << int{c.modifiers});
+    BYTE pressed[256];
+    std::copy(std::begin(held), std::end(held), std::begin(pressed));
+    pressed[VK_MENU] = (c.modifiers & FALT) ? 0x80 : 0;
+    pressed[VK_CONTROL] = (c.modifiers & FCONTROL) ? 0x80 : 0;
+    pressed[VK_SHIFT] = (c.modifiers & FSHIFT) ? 0x80 : 0;
+    ASSERT_TRUE(SetKeyboardState(pressed));
+    const bool alt = (c.modifiers & FALT) != 0;
+    MSG message{};
+    message.hwnd = window;
+    message.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    message.wParam = c.key;
+    message.lParam = alt ? 1 | (1 << 29) : 1;
+    commands.clear();
+    const bool translated = TranslateAcceleratorW(window, menu->accelerators(), &message) != 0;
+    SetKeyboardState(held);
     if (!c.id) {
-      EXPECT_FALSE(command) << c.key << " with " << int{c.modifiers};
+      EXPECT_FALSE(translated);
+      EXPECT_TRUE(commands.empty());
       continue;
     }
-    ASSERT_TRUE(command) << c.id;
-    EXPECT_EQ(menu->item_id(*command), c.id);
+    EXPECT_TRUE(translated);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(menu->item_id(commands[0]), c.id);
   }
+  DestroyWindow(window);
+  UnregisterClassW(window_class.lpszClassName, window_class.hInstance);
 }
 
 }  // namespace

@@ -220,13 +220,18 @@ class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventA
 
 class KeyArgs final : public Object<ICoreWebView2AcceleratorKeyPressedEventArgs> {
  public:
-  KeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key) : kind_(kind), key_(key) {}
+  KeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, INT lparam)
+      : kind_(kind), key_(key), lparam_(lparam) {}
   HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
     *kind = kind_;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
     *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+    *lparam = lparam_;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
@@ -238,6 +243,7 @@ class KeyArgs final : public Object<ICoreWebView2AcceleratorKeyPressedEventArgs>
  private:
   COREWEBVIEW2_KEY_EVENT_KIND kind_;
   UINT key_;
+  INT lparam_;
 };
 
 class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs> {
@@ -503,9 +509,10 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     pressed[VK_CONTROL] = press.control ? 0x80 : 0;
     pressed[VK_SHIFT] = press.shift ? 0x80 : 0;
     SetKeyboardState(pressed);
+    // One press, not repeated; with Alt held the context bit is set, as in WM_SYSKEYDOWN.
     auto* args = new KeyArgs(press.alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
                                        : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
-                             press.key);
+                             press.key, press.alt ? 1 | (1 << 29) : 1);
     for (auto* h : keys.list) h->Invoke(nullptr, args);
     SetKeyboardState(held);
     log("page-key %s %s", utf8(spec.c_str()).c_str(),

@@ -154,16 +154,31 @@ HRESULT on_authentication(const State& state, Window& window,
   return prompt ? S_OK : args->put_Cancel(TRUE);
 }
 
+UINT key_message(COREWEBVIEW2_KEY_EVENT_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN:
+      return WM_KEYDOWN;
+    case COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP:
+      return WM_KEYUP;
+    case COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN:
+      return WM_SYSKEYDOWN;
+    case COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP:
+      return WM_SYSKEYUP;
+  }
+  return WM_NULL;
+}
+
 HRESULT on_key(const State& state, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
   COREWEBVIEW2_KEY_EVENT_KIND kind{};
   UINT key = 0;
-  if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key))) return S_OK;
-  // Key presses only, as the window's own accelerator table takes them.
-  if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
-      kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
+  INT lparam = 0;
+  if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key)) ||
+      FAILED(args->get_KeyEventLParam(&lparam))) {
     return S_OK;
   }
-  if (state->host.accelerator && state->host.accelerator(key)) return args->put_Handled(TRUE);
+  if (state->host.accelerator && state->host.accelerator(key_message(kind), key, lparam)) {
+    return args->put_Handled(TRUE);
+  }
   return S_OK;
 }
 

@@ -13,9 +13,10 @@ namespace veltrano::win32::webview2 {
 
 // What the window hosting the web view hears of it.
 struct HostEvents {
-  // A key pressed while the page has the focus; true when it was the window's accelerator and
-  // its command will run, so the page does not get it.
-  std::function<bool(UINT virtual_key)> accelerator;
+  // A key event while the page has the focus, as the window message it stands for (WM_KEYDOWN,
+  // WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP); true when it was the window's accelerator and its
+  // command has been sent, so the page does not get it.
+  std::function<bool(UINT message, WPARAM virtual_key, LPARAM lparam)> accelerator;
   // The runtime's browser process has ended: this web view is dead and must be replaced.
   std::function<void()> engine_ended;
 };

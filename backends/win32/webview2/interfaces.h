@@ -88,7 +88,7 @@ struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
       0x9f760f8a, 0xfb79, 0x42be, {0x99, 0x90, 0x7b, 0x56, 0x90, 0x0f, 0xa9, 0xc7}};
   virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) = 0;
-  VELTRANO_UNUSED_SLOT(get_KeyEventLParam);
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) = 0;
   VELTRANO_UNUSED_SLOT(get_PhysicalKeyStatus);
   VELTRANO_UNUSED_SLOT(get_Handled);
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
