@@ -8,21 +8,20 @@ and judges nothing.
 Sampled once a second for the client process itself (not its web and network processes): the
 thread count, the resident set (VmRSS), the mapped address space (VmSize), and the navigations
 the service has seen so far; then the same 35 s after the storm, when the watchdogs have ended.
+The client runs as in the end-to-end tests (sandbox, fake service, Xvfb). Needs root.
 """
 
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 import sandbox  # noqa: E402
 import service  # noqa: E402
-
-CONNECTING_TITLE = "正在连接… · Veltrano"
 
 
 def storm_page(rate, seconds):
@@ -66,36 +65,24 @@ def main():
     parser.add_argument("--rate", type=int, default=100, help="navigations a second")
     args = parser.parse_args()
     sandbox.require_root()
+    client_path = os.path.abspath(args.client)
     sandbox.enter_namespace()
     work = tempfile.mkdtemp(prefix="veltrano-storm-")
-    box = sandbox.Sandbox(os.path.join(work, "tls"))
-    fake = service.Service(box.cert, box.key, pages={
-        "/home": storm_page(args.rate, args.seconds), "/storm": service.STALL})
-    xvfb = sandbox.Xvfb()
-    dirs = sandbox.UserDirs(sandbox.fresh_dir(work, "user"))
-    client = None
+    case = harness.Case("bench-navigation-storm", client_path, work, os.path.join(work, "shots"))
+    case.service.pages["/storm"] = service.STALL
     try:
-        client = subprocess.Popen([os.path.abspath(args.client)],
-                                          env=dirs.env(xvfb.display),
-                                          stdin=subprocess.DEVNULL,
-                                          stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL)
-        if not fake.wait_for("/home", timeout=30):
-            sys.exit("error: the client never asked for /home")
-        time.sleep(0.8)  # loaded; the storm starts 1 s after the page's load
+        # Loaded; the storm starts 1 s after the page's script ran.
+        pid = case.start_at(storm_page(args.rate, args.seconds)).process.pid
         started = time.monotonic()
-        rows = [sample(client.pid, fake, started)]
+        rows = [sample(pid, case.service, started)]
         while time.monotonic() - started < args.seconds + 1:
             time.sleep(1)
-            rows.append(sample(client.pid, fake, started))
+            rows.append(sample(pid, case.service, started))
         time.sleep(35)
-        after = sample(client.pid, fake, started)
+        after = sample(pid, case.service, started)
     finally:
-        if client:
-            client.kill()
-            client.wait()
-        xvfb.close()
-        fake.close()
+        case.close()
+        case.service.close()
         shutil.rmtree(work, ignore_errors=True)
 
     print("   time (s)  threads  VmRSS (MiB)  VmSize (MiB)  requests seen")
