@@ -179,6 +179,15 @@ std::optional<std::string> GtkWebWindow::current_url() const {
   return uri;
 }
 
+std::optional<std::string> GtkWebWindow::previous_url() const {
+  if (view_ == nullptr) return std::nullopt;
+  WebKitBackForwardListItem* item =
+      webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
+  const char* uri = item != nullptr ? webkit_back_forward_list_item_get_uri(item) : nullptr;
+  if (uri == nullptr) return std::nullopt;
+  return uri;
+}
+
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                         WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);

@@ -139,6 +139,9 @@ std::optional<std::string> MainWindow::current_url() const {
   return web_view_->source();
 }
 
+// WebView2 tells whether there is an entry to go back to, not its address.
+std::optional<std::string> MainWindow::previous_url() const { return std::nullopt; }
+
 void MainWindow::fit_web_view() {
   RECT client{};
   if (web_view_ && GetClientRect(handle_, &client)) web_view_->set_bounds(client);

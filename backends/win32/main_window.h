@@ -46,6 +46,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   bool evaluate_script(std::string_view script) override;
   bool reload() override;
   std::optional<std::string> current_url() const override;
+  std::optional<std::string> previous_url() const override;
 
  private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -1,5 +1,7 @@
 #include "main/setup_shell.h"
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "main/track_page_load.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/handle_new_window.h"
+#include "navigation/refuse_committed_document.h"
 #include "url/url.h"
 #include "veltrano/config/app_settings.h"
 
@@ -71,10 +74,15 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
             return url ? handle_new_window(app, *url, dialog_gate) : NewWindowResponse::Deny;
           },
       .page_load =
-          [load_generation = state.load_generation](Window& window, std::string_view address,
-                                                    PageLoadEvent event) {
-            if (const std::optional<Url> url = parse_url(address)) {
-              track_page_load(window, *url, event, *load_generation);
+          [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
+           documents = std::make_shared<CommittedDocuments>()](
+              Window& window, std::string_view address, PageLoadEvent event) {
+            const std::optional<Url> url = parse_url(address);
+            if (!url) return;
+            track_page_load(window, *url, event, *load_generation);
+            if (event == PageLoadEvent::Started) {
+              check_committed_document(app, window, *url, *documents, dialog_gate,
+                                       std::chrono::steady_clock::now());
             }
           },
       .download =

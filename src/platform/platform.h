@@ -6,9 +6,9 @@
 // from any thread. A backend queues every request for its event loop, also one made on the loop's
 // own thread (so that a handler's request never runs inside the engine's callback that raised the
 // handler), and returns once the request has been handed over, not when it has been carried out.
-// The only exceptions are current_url(), which the core calls on the event-loop thread alone, and
-// the blocking calls (show_message_dialog, open_with_default_handler), which it calls on worker
-// threads alone.
+// The only exceptions are current_url() and previous_url(), which the core calls on the
+// event-loop thread alone, and the blocking calls (show_message_dialog,
+// open_with_default_handler), which it calls on worker threads alone.
 #pragma once
 
 #include <cstddef>
@@ -84,6 +84,9 @@ class Window {
   virtual bool reload() = 0;
   // The web view's current address; nullopt when it cannot report one. Event-loop thread only.
   virtual std::optional<std::string> current_url() const = 0;
+  // The address of the history entry before the current page; nullopt when there is none or
+  // the engine does not tell. Event-loop thread only.
+  virtual std::optional<std::string> previous_url() const = 0;
 };
 
 // --- What an engine tells about downloads, its processes and login requests ------------------

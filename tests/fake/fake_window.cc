@@ -38,6 +38,11 @@ std::optional<std::string> FakeWindow::current_url() const {
   return current_url_;
 }
 
+std::optional<std::string> FakeWindow::previous_url() const {
+  std::lock_guard lock(mutex_);
+  return previous_url_;
+}
+
 WindowRecord FakeWindow::record() const {
   std::lock_guard lock(mutex_);
   return record_;
@@ -52,6 +57,11 @@ bool FakeWindow::wait_until(const std::function<bool(const WindowRecord&)>& done
 void FakeWindow::set_current_url(std::optional<std::string> url) {
   std::lock_guard lock(mutex_);
   current_url_ = std::move(url);
+}
+
+void FakeWindow::set_previous_url(std::optional<std::string> url) {
+  std::lock_guard lock(mutex_);
+  previous_url_ = std::move(url);
 }
 
 void FakeWindow::fail_requests(bool fail) {

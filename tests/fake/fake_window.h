@@ -31,6 +31,7 @@ class FakeWindow : public Window {
   bool evaluate_script(std::string_view script) override;
   bool reload() override;
   std::optional<std::string> current_url() const override;
+  std::optional<std::string> previous_url() const override;
 
   // --- For the tests -------------------------------------------------------------------------
   const WindowSettings& settings() const { return settings_; }
@@ -40,6 +41,7 @@ class FakeWindow : public Window {
                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
   void set_current_url(std::optional<std::string> url);
+  void set_previous_url(std::optional<std::string> url);
   // Makes every later request (title, navigation, script, reload) report failure.
   void fail_requests(bool fail);
 
@@ -63,6 +65,7 @@ class FakeWindow : public Window {
   mutable std::condition_variable changed_;
   WindowRecord record_;
   std::optional<std::string> current_url_;
+  std::optional<std::string> previous_url_;
   bool fail_requests_ = false;
 };
 

@@ -97,6 +97,15 @@ TEST(SetupShell, FirstPageAndHomeThroughTheAttachedHandlers) {
             NewWindowResponse::Deny);
 }
 
+// A top-level document that the engine committed without asking the guard is refused.
+TEST(SetupShell, CommittedDocumentsReachTheirCheck) {
+  FakeShell shell;
+  shell.window->report_page_load(fake::service_page("/a"), PageLoadEvent::Started);
+  shell.window->report_page_load("about:blank", PageLoadEvent::Started);
+  ASSERT_TRUE(shell.app->wait_until([](const AppRecord& r) { return r.open_dialogs == 1; }));
+  EXPECT_EQ(shell.window->record().navigations.back(), fake::service_page("/a"));
+}
+
 // What the engine reports may not parse; the handlers never see such an address.
 TEST(SetupShell, UnparsableAddressesFollowTheEngineContract) {
   FakeShell shell;

@@ -19,6 +19,7 @@ class LabelledWindow final : public Window {
   bool evaluate_script(std::string_view) override { return true; }
   bool reload() override { return true; }
   std::optional<std::string> current_url() const override { return std::nullopt; }
+  std::optional<std::string> previous_url() const override { return std::nullopt; }
 
  private:
   const std::string label_;

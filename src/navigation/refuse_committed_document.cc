@@ -1,0 +1,75 @@
+#include "navigation/refuse_committed_document.h"
+
+#include <string_view>
+
+#include "main/fall_back.h"
+#include "main/hand_off_link.h"
+#include "main/handle_menu_command.h"
+#include "navigation/classify_link.h"
+#include "navigation/top_level_filter.h"
+#include "veltrano/config/app_settings.h"
+
+namespace veltrano {
+namespace {
+
+// The same document: a fragment of the page's own is not another page.
+bool same_document(const Url& a, const Url& b) {
+  const auto without_fragment = [](const Url& url) {
+    const std::string_view href = url.href();
+    return href.substr(0, href.find('#'));
+  };
+  return without_fragment(a) == without_fragment(b);
+}
+
+}  // namespace
+
+PageRestore choose_restore(const std::optional<Url>& previous_entry,
+                           const std::optional<Url>& last_service_page, bool restored_just_now) {
+  if (restored_just_now) return PageRestore::ShowRecoveryPage;
+  // After location.replace() the entry before is an older page, or the recovery page: going
+  // back would not bring back the page the user was on.
+  if (previous_entry && last_service_page &&
+      classify_link(*previous_entry) == LinkClass::Internal &&
+      same_document(*previous_entry, *last_service_page)) {
+    return PageRestore::GoBack;
+  }
+  return PageRestore::LoadServicePage;
+}
+
+void check_committed_document(const AppHandle& app, Window& window, const Url& committed,
+                              CommittedDocuments& documents,
+                              const std::shared_ptr<DialogGate>& dialog_gate,
+                              std::chrono::steady_clock::time_point now) {
+  if (classify_link(committed) == LinkClass::Internal) {
+    documents.last_service_page = committed;
+    return;
+  }
+  if (passes_top_level_filter(committed)) return;  // the recovery page
+
+  hand_off_link(app, committed, dialog_gate);
+  std::optional<Url> previous_entry;
+  if (const std::optional<std::string> address = window.previous_url()) {
+    previous_entry = parse_url(*address);
+  }
+  const bool restored_just_now =
+      documents.last_restore && now - *documents.last_restore < kRestoreLoopWindow;
+  documents.last_restore = now;
+  switch (choose_restore(previous_entry, documents.last_service_page, restored_just_now)) {
+    case PageRestore::GoBack:
+      window.evaluate_script(kBackScript);
+      break;
+    case PageRestore::LoadServicePage:
+      // Only ever a service address: the newest page the service itself served, or its home.
+      if (documents.last_service_page) {
+        window.navigate(documents.last_service_page->href());
+      } else if (const std::optional<Url> home = parse_url(config::kServiceHome)) {
+        window.navigate(home->href());
+      }
+      break;
+    case PageRestore::ShowRecoveryPage:
+      show_recovery_page(window);
+      break;
+  }
+}
+
+}  // namespace veltrano
