@@ -38,6 +38,13 @@ def full_page(element):
                 (element, PAGE_COLOR))
 
 
+def once(script):
+    """`script`, run on the page's first load in this window only: the page comes back after a
+    refused blank document, and would otherwise send itself away again."""
+    return ("if (!sessionStorage.getItem(%r)) { sessionStorage.setItem(%r, 1); %s }"
+            % (script, script, script))
+
+
 def redirect(status, location):
     return service.Page(status=status, headers={"Location": location})
 
@@ -97,6 +104,19 @@ addEventListener('load', () => setTimeout(() => {
             "mailto:someone@" + FOREIGN_HOST),
     confirm("tel: from script", {"/home": page(script="location = 'tel:+1-555-0100';")},
             "tel:+1-555-0100", CANCEL),
+    # The engine commits these at once; the client refuses them right after and the service page
+    # comes back.
+    refuse("location = 'about:blank'", {"/home": page(script=once("location = 'about:blank';"))}),
+    refuse("location.replace('about:srcdoc')",
+           {"/home": page(script=once("location.replace('about:srcdoc');"))}),
+    refuse("window.open('about:blank', '_self')",
+           {"/home": page(script=once("window.open('about:blank', '_self');"))}),
+    refuse("an about:blank link with target=_top in a same-origin frame",
+           {"/home": page('<iframe src="/inner-blank" width=300 height=100></iframe>'),
+            "/inner-blank": service.Page(service.document("Inner", """<script>
+addEventListener('load', () => setTimeout(() => { %s }, 300));</script>""" % once(
+                "const a = document.createElement('a'); a.href = 'about:blank';"
+                "a.target = '_top'; document.body.append(a); a.click();")))}),
 ]
 
 REDIRECTED_AND_CLICKED = [
@@ -190,10 +210,23 @@ def run_table(case, navs):
     client = case.start_at(page())
     for nav in navs:
         run_case(case, client, world, nav)
+    return client
 
 
 def scripted(case):
-    run_table(case, SCRIPTED)
+    client = run_table(case, SCRIPTED)
+    # A page that blanks itself on every load comes back once, then the recovery page stays.
+    since = go_to(case, client, {"/home": page(script="location.replace('about:blank');")})
+    wid = case.expect_dialog(client, NOTICE_TITLE, 10, "a page that blanks itself: the notice")
+    case.expect_painted("blank-loop", {"#f5f8fa": 200000, "#087e8b": 3000}, 10,
+                        "it came back once, then the recovery page is shown")
+    homes = [r for r in case.service.requests[since:] if r.path == "/home"]
+    case.check(len(homes) == 2, "the page was loaded again once", 2, len(homes))
+    case.display.key(wid, OK)
+    case.expect(lambda: not client.dialogs(), 10, "the notice closes", "no dialog",
+                lambda: repr(client.dialogs()))
+    case.check(client.title() == PRODUCT_TITLE, "the title is 'Veltrano'", PRODUCT_TITLE,
+               client.title())
 
 
 def redirected_and_clicked(case):
@@ -210,9 +243,12 @@ def script_navigations_tracked(case):
         "a script's service load redirected off the service",
         {"/home": page(script="location = '/moved';"), "/moved": redirect(302, FOREIGN + "/x")},
         FOREIGN + "/x", CANCEL))
+    run_case(case, client, world, refuse("a committed about:blank, refused", {
+        "/home": page(script=once("location = 'about:blank';"))}))
     case.expect_stays(lambda: client.title() == PRODUCT_TITLE, 31,
-                      "the refused redirect ended the load: 31 s on, the title is still "
-                      "'Veltrano'", repr(PRODUCT_TITLE), lambda: repr(client.title()))
+                      "the refused redirect and the refused blank document ended their loads: "
+                      "31 s on, the title is still 'Veltrano'", repr(PRODUCT_TITLE),
+                      lambda: repr(client.title()))
     case.expect_painted("redirected-then-idle", {PAGE_COLOR: 200000}, 2,
                         "and the service page is still shown, not the recovery page")
 

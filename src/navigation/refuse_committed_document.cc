@@ -42,6 +42,8 @@ void check_committed_document(const AppHandle& app, Window& window, const Url& c
                               std::chrono::steady_clock::time_point now) {
   if (classify_link(committed) == LinkClass::Internal) {
     documents.last_service_page = committed;
+    if (documents.restored_page_committed) documents.restored_at.reset();
+    documents.restored_page_committed = documents.restored_at.has_value();
     return;
   }
   if (passes_top_level_filter(committed)) return;  // the recovery page
@@ -52,8 +54,9 @@ void check_committed_document(const AppHandle& app, Window& window, const Url& c
     previous_entry = parse_url(*address);
   }
   const bool restored_just_now =
-      documents.last_restore && now - *documents.last_restore < kRestoreLoopWindow;
-  documents.last_restore = now;
+      documents.restored_at && now - *documents.restored_at < kRestoreLoopWindow;
+  documents.restored_at = now;
+  documents.restored_page_committed = false;
   switch (choose_restore(previous_entry, documents.last_service_page, restored_just_now)) {
     case PageRestore::GoBack:
       window.evaluate_script(kBackScript);

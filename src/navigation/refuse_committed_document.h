@@ -21,13 +21,17 @@ enum class PageRestore {
   ShowRecoveryPage,  // the page came back moments ago and was replaced again: no reload loop
 };
 
-// A second refusal this soon after a restore is a page that sends itself away on every load.
+// A refusal this soon after a restore, with no other service page committed in between, is a
+// page that sends itself away on every load.
 inline constexpr std::chrono::seconds kRestoreLoopWindow{10};
 
 // What the refusals remember between committed documents; event-loop thread only.
 struct CommittedDocuments {
   std::optional<Url> last_service_page;  // the newest committed page of the service
-  std::optional<std::chrono::steady_clock::time_point> last_restore;
+  // When the service page was last brought back; the watch ends with the second service page
+  // committed after it (the first is the page brought back).
+  std::optional<std::chrono::steady_clock::time_point> restored_at;
+  bool restored_page_committed = false;
 };
 
 // Pure. `previous_entry` is the history entry before the refused document, when the engine
