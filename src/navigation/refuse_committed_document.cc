@@ -1,5 +1,6 @@
 #include "navigation/refuse_committed_document.h"
 
+#include <string>
 #include <string_view>
 
 #include "main/fall_back.h"
@@ -7,6 +8,7 @@
 #include "main/handle_menu_command.h"
 #include "navigation/classify_link.h"
 #include "navigation/top_level_filter.h"
+#include "text/json_string.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
@@ -19,6 +21,15 @@ bool same_document(const Url& a, const Url& b) {
     return href.substr(0, href.find('#'));
   };
   return without_fragment(a) == without_fragment(b);
+}
+
+// Loads `page` in place of the current document and its history entry, which would otherwise
+// stay behind for Back to meet again.
+std::string replace_script(const Url& page) {
+  std::string script = "location.replace(";
+  append_json_string(script, page.href());
+  script += ")";
+  return script;
 }
 
 }  // namespace
@@ -63,10 +74,10 @@ void check_committed_document(const AppHandle& app, Window& window, const Url& c
       break;
     case PageRestore::LoadServicePage:
       // Only ever a service address: the newest page the service itself served, or its home.
-      if (documents.last_service_page) {
-        window.navigate(documents.last_service_page->href());
-      } else if (const std::optional<Url> home = parse_url(config::kServiceHome)) {
-        window.navigate(home->href());
+      if (const std::optional<Url> page = documents.last_service_page
+                                              ? documents.last_service_page
+                                              : parse_url(config::kServiceHome)) {
+        window.evaluate_script(replace_script(*page));
       }
       break;
     case PageRestore::ShowRecoveryPage:

@@ -17,7 +17,8 @@ namespace veltrano {
 // How the service page comes back after a refused document.
 enum class PageRestore {
   GoBack,            // the entry before is the page the document replaced
-  LoadServicePage,   // the newest service page committed, else the service's home, loaded anew
+  LoadServicePage,   // the newest service page committed, else the service's home, loaded
+                     // in place of the refused document, whose history entry goes with it
   ShowRecoveryPage,  // the page came back moments ago and was replaced again: no reload loop
 };
 

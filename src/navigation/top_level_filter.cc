@@ -4,6 +4,7 @@
 
 #include "navigation/classify_link.h"
 #include "navigation/guard_navigation.h"
+#include "text/json_string.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
@@ -16,15 +17,6 @@ std::string escape_regex(std::string_view text) {
     escaped += c;
   }
   return escaped;
-}
-
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
 }
 
 void append_rule(std::string& out, std::string_view url_filter, std::string_view action) {

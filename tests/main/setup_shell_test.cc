@@ -103,7 +103,8 @@ TEST(SetupShell, CommittedDocumentsReachTheirCheck) {
   shell.window->report_page_load(fake::service_page("/a"), PageLoadEvent::Started);
   shell.window->report_page_load("about:blank", PageLoadEvent::Started);
   ASSERT_TRUE(shell.app->wait_until([](const AppRecord& r) { return r.open_dialogs == 1; }));
-  EXPECT_EQ(shell.window->record().navigations.back(), fake::service_page("/a"));
+  EXPECT_EQ(shell.window->record().scripts,
+            std::vector<std::string>{"location.replace(\"" + fake::service_page("/a") + "\")"});
 }
 
 // What the engine reports may not parse; the handlers never see such an address.
