@@ -3,11 +3,13 @@
 #include <libsoup/soup.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "gtk_window.h"
+#include "main_loop_dispatch.h"
 
 namespace veltrano::gtk {
 
@@ -26,6 +28,7 @@ struct DownloadFacts {
   bool replaces_navigation = false;
   std::optional<std::filesystem::path> destination;
   bool failed = false;
+  bool ended = false;  // "finished" was raised; an ended download takes no destination
 };
 
 // The view's last navigation action, for the download a `download` link starts.
@@ -80,25 +83,49 @@ DownloadFacts& facts(WebKitDownload* download) {
   return *static_cast<DownloadFacts*>(g_object_get_data(G_OBJECT(download), "veltrano-download"));
 }
 
-gboolean on_decide_destination(WebKitDownload* download, char* suggested_name, gpointer view) {
+// On the main loop, when the core has answered.
+void give_destination(WebKitDownload* download, std::optional<std::filesystem::path> destination,
+                      const std::function<void(const std::filesystem::path&, bool)>& finished) {
   DownloadFacts& download_facts = facts(download);
-  const std::shared_ptr<GtkWebWindow> window = watch_of(view).window.lock();
-  if (window && window->handlers().download) {
-    download_facts.destination = window->handlers().download(
-        *window, {.url = download_facts.url,
-                  .initiator_url = download_facts.initiator,
-                  .frame = download_facts.frame,
-                  .gesture = download_facts.gesture,
-                  .suggested_name = suggested_name != nullptr ? suggested_name : "",
-                  .replaces_navigation = download_facts.replaces_navigation});
+  if (!destination) {
+    webkit_download_cancel(download);
+    return;
   }
-  if (!download_facts.destination) {
+  if (download_facts.failed || download_facts.ended) {
+    if (finished) finished(*destination, false);
+    return;
+  }
+  // The file exists: the core created it, empty, for this download.
+  download_facts.destination = std::move(destination);
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, download_facts.destination->c_str());
+}
+
+// Handled later: the core answers from a worker, and the engine holds the download until the
+// destination is set or the download cancelled.
+gboolean on_decide_destination(WebKitDownload* download, char* suggested_name, gpointer view) {
+  const DownloadFacts& download_facts = facts(download);
+  const std::shared_ptr<GtkWebWindow> window = watch_of(view).window.lock();
+  if (!window || !window->handlers().download) {
     webkit_download_cancel(download);
     return TRUE;
   }
-  // The file exists: the core created it, empty, for this download.
-  webkit_download_set_allow_overwrite(download, TRUE);
-  webkit_download_set_destination(download, download_facts.destination->c_str());
+  g_object_ref(download);  // given back on the main loop, with the answer
+  window->handlers().download(
+      *window,
+      {.url = download_facts.url,
+       .initiator_url = download_facts.initiator,
+       .frame = download_facts.frame,
+       .gesture = download_facts.gesture,
+       .suggested_name = suggested_name != nullptr ? suggested_name : "",
+       .replaces_navigation = download_facts.replaces_navigation},
+      [download, finished = window->handlers().download_finished](
+          std::optional<std::filesystem::path> destination) {
+        run_on_main_loop([download, destination = std::move(destination), finished]() mutable {
+          give_destination(download, std::move(destination), finished);
+          g_object_unref(download);
+        });
+      });
   return TRUE;
 }
 
@@ -106,7 +133,8 @@ void on_failed(WebKitDownload* download, GError*, gpointer) { facts(download).fa
 
 // Raised after "failed" too.
 void on_finished(WebKitDownload* download, gpointer view) {
-  const DownloadFacts& download_facts = facts(download);
+  DownloadFacts& download_facts = facts(download);
+  download_facts.ended = true;
   const std::shared_ptr<GtkWebWindow> window = watch_of(view).window.lock();
   if (!download_facts.destination || !window || !window->handlers().download_finished) return;
   window->handlers().download_finished(*download_facts.destination, !download_facts.failed);

@@ -68,6 +68,7 @@ Status MainWindow::create_web_view() {
                             LPARAM lparam) { return send_accelerator(message, key, lparam); },
       // Posted: the web view is not replaced from inside its own event.
       .engine_ended = [this] { PostMessageW(handle_, kReplaceWebView, 0, 0); },
+      .run_later = [ui = ui_](std::function<void()> task) { return ui->run(std::move(task)); },
   };
   auto web_view = webview2::WebView::create(handle_, settings_, handlers_, std::move(host), *this);
   if (const Error* error = std::get_if<Error>(&web_view)) return *error;

@@ -2,11 +2,13 @@
 
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "main/download_file.h"
 #include "main/fall_back.h"
 #include "main/main_window.h"
 #include "main/show_notice.h"
+#include "main/worker_stacks.h"
 #include "navigation/classify_link.h"
 
 namespace veltrano {
@@ -34,19 +36,32 @@ bool download_allowed(const DownloadRequest& request, const std::optional<Url>& 
   return request.frame == RequestFrame::Unknown && request.gesture == UserGesture::Unknown;
 }
 
-std::optional<std::filesystem::path> handle_download(
-    const AppHandle& app, Window& window, const DownloadRequest& request,
-    LoadGeneration& load_generation, const std::shared_ptr<DialogGate>& dialog_gate) {
+void handle_download(const AppHandle& app, Window& window, const DownloadRequest& request,
+                     LoadGeneration& load_generation,
+                     const std::shared_ptr<DialogGate>& dialog_gate,
+                     const std::shared_ptr<SerialWorker>& download_worker, DownloadAnswer answer) {
   // The navigation ends here whatever becomes of the download: no page will finish loading.
   if (request.replaces_navigation) end_connecting_state(window, load_generation);
-  if (!download_allowed(request, current_page(window))) return std::nullopt;
+  if (!download_allowed(request, current_page(window))) {
+    answer(std::nullopt);
+    return;
+  }
 
   const std::string name = safe_file_name(request.suggested_name);
-  const std::optional<std::filesystem::path> folder = app->download_folder();
-  std::optional<std::filesystem::path> destination =
-      folder ? reserve_download_file(*folder, name) : std::nullopt;
-  if (!destination) tell(app, kDownloadFailedText, name, dialog_gate);
-  return destination;
+  const bool queued = download_worker->queue(
+      *app,
+      [app, name, dialog_gate, answer] {
+        const std::optional<std::filesystem::path> folder = app->download_folder();
+        std::optional<std::filesystem::path> destination =
+            folder ? reserve_download_file(*folder, name) : std::nullopt;
+        if (!destination) tell(app, kDownloadFailedText, name, dialog_gate);
+        answer(std::move(destination));
+      },
+      kDownloadWorkerStack);
+  if (!queued) {
+    tell(app, kDownloadFailedText, name, dialog_gate);
+    answer(std::nullopt);
+  }
 }
 
 void finish_download(const AppHandle& app, const std::filesystem::path& destination, bool succeeded,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "main/serial_worker.h"
 #include "main/shell_state.h"
 #include "platform/platform.h"
 #include "url/url.h"
@@ -20,12 +21,15 @@ inline constexpr std::string_view kDownloadFailedText = "文件下载失败：";
 // click of the user's. Where the engine can tell nothing at all, the page is trusted.
 bool download_allowed(const DownloadRequest& request, const std::optional<Url>& page);
 
-// Runs on the event-loop thread when the engine is about to start a download in `window`. The
-// answer is the file to save to, already created, or nullopt to cancel; a download that cannot
-// be saved is announced as failed. Never waits for the user.
-std::optional<std::filesystem::path> handle_download(
-    const AppHandle& app, Window& window, const DownloadRequest& request,
-    LoadGeneration& load_generation, const std::shared_ptr<DialogGate>& dialog_gate);
+// Runs on the event-loop thread when the engine is about to start a download in `window`. It
+// decides there whether the download may start; the file to save to is then created on
+// `download_worker` (the download folder may be slow to reach: a network home, a disk waking
+// up), and `answer` gets it, or nullopt to cancel. A download that cannot be saved is announced
+// as failed. Never waits, neither for the user nor for the file system.
+void handle_download(const AppHandle& app, Window& window, const DownloadRequest& request,
+                     LoadGeneration& load_generation,
+                     const std::shared_ptr<DialogGate>& dialog_gate,
+                     const std::shared_ptr<SerialWorker>& download_worker, DownloadAnswer answer);
 
 // A download that handle_download placed has ended: the user is told, and a failed one leaves
 // no partial file behind.

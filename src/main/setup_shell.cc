@@ -86,9 +86,11 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
             }
           },
       .download =
-          [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate](
-              Window& window, const DownloadRequest& request) {
-            return handle_download(app, window, request, *load_generation, dialog_gate);
+          [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
+           download_worker = state.download_worker](Window& window, const DownloadRequest& request,
+                                                    DownloadAnswer answer) {
+            handle_download(app, window, request, *load_generation, dialog_gate, download_worker,
+                            std::move(answer));
           },
       .download_finished =
           [app, dialog_gate = state.dialog_gate](const std::filesystem::path& destination,

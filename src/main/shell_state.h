@@ -1,10 +1,13 @@
-// The state the shell's handlers and worker threads share: two atomics, each its own counted
-// object so that every closure and thread holds exactly what it needs. Nothing here is locked.
+// The state the shell's handlers and worker threads share: two atomics and the downloads' queue,
+// each its own counted object so that every closure and thread holds exactly what it needs. Only
+// the queue takes a lock.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+
+#include "main/serial_worker.h"
 
 namespace veltrano {
 
@@ -20,6 +23,8 @@ struct ShellState {
   // Declaration order is creation order: the gate first.
   std::shared_ptr<DialogGate> dialog_gate = std::make_shared<DialogGate>(false);
   std::shared_ptr<LoadGeneration> load_generation = std::make_shared<LoadGeneration>(0);
+  // Reserves the downloads' files, one after another, away from the event loop.
+  std::shared_ptr<SerialWorker> download_worker = std::make_shared<SerialWorker>();
 };
 
 }  // namespace veltrano

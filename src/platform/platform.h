@@ -106,6 +106,12 @@ struct DownloadRequest {
   bool replaces_navigation = false;      // a top-level navigation turned into this download
 };
 
+// Where a download goes, given once, from any thread. A path: save exactly there (a new, empty
+// file that belongs to this download; the engine writes over it). nullopt: cancel, nothing is
+// saved. The backend hands it to the engine on its loop; a path the engine can no longer take
+// (the download or its web view went meanwhile) is reported to download_finished as failed.
+using DownloadAnswer = std::function<void(std::optional<std::filesystem::path> destination)>;
+
 // An engine process behind the web view that ended or stopped answering.
 enum class WebProcessFailure {
   PageContentEnded,   // the page's content process ended: crash, kill, memory limit
@@ -126,10 +132,8 @@ struct WebViewHandlers {
   // Started: the engine began receiving a new top-level document. Finished: a top-level
   // navigation completed, successfully or not. `url` is the web view's current address.
   std::function<void(Window& window, std::string_view url, PageLoadEvent event)> page_load;
-  // The engine is about to start a download. A path: save exactly there (a new, empty file that
-  // belongs to this download; the engine writes over it). nullopt: cancel, nothing is saved.
-  std::function<std::optional<std::filesystem::path>(Window& window,
-                                                     const DownloadRequest& request)>
+  // The engine is about to start a download, and holds it (not the loop) until `answer` is given.
+  std::function<void(Window& window, const DownloadRequest& request, DownloadAnswer answer)>
       download;
   // A download that was given a destination has ended; false when it failed or was cancelled.
   std::function<void(const std::filesystem::path& destination, bool succeeded)> download_finished;

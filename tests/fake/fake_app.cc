@@ -10,7 +10,7 @@ void FakeApp::note_call(std::string call) {
   changed_.notify_all();
 }
 
-void FakeApp::note_blocking_call() {
+void FakeApp::note_blocking_call() const {
   if (std::this_thread::get_id() == loop_thread_) ++record_.blocking_calls_on_loop_thread;
 }
 
@@ -36,6 +36,7 @@ std::optional<std::filesystem::path> FakeApp::local_data_folder() const {
 
 std::optional<std::filesystem::path> FakeApp::download_folder() const {
   std::lock_guard lock(mutex_);
+  note_blocking_call();
   record_.calls.emplace_back("download_folder");
   return download_folder_;
 }

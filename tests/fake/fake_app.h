@@ -32,7 +32,8 @@ struct AppRecord {
   int threads_started = 0;
   std::vector<std::size_t> thread_stacks;  // the stack size asked for each started thread
   int threads_refused = 0;
-  int blocking_calls_on_loop_thread = 0;  // dialogs and opener calls; must stay 0
+  // Dialogs, opener calls and the download folder (which may be slow to reach); must stay 0.
+  int blocking_calls_on_loop_thread = 0;
 };
 
 class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
@@ -86,7 +87,7 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
 
  private:
   void note_call(std::string call);
-  void note_blocking_call();
+  void note_blocking_call() const;
 
   const std::thread::id loop_thread_ = std::this_thread::get_id();
   mutable std::mutex mutex_;

@@ -49,8 +49,15 @@ void FakeCore::page_load(std::string_view current, PageLoadEvent event) {
 
 void FakeCore::menu(std::string_view id) { handle_menu_command(app, id, state.dialog_gate); }
 
+std::shared_ptr<PendingDownload> FakeCore::start_download(const DownloadRequest& request) {
+  auto pending = std::make_shared<PendingDownload>();
+  handle_download(app, *window, request, *state.load_generation, state.dialog_gate,
+                  state.download_worker, pending->answer());
+  return pending;
+}
+
 std::optional<std::filesystem::path> FakeCore::download(const DownloadRequest& request) {
-  return handle_download(app, *window, request, *state.load_generation, state.dialog_gate);
+  return start_download(request)->wait();
 }
 
 void FakeCore::download_finished(const std::filesystem::path& destination, bool succeeded) {

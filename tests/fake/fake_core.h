@@ -35,7 +35,8 @@ struct FakeCore {
   NewWindowResponse open_new_window(std::string_view target);
   void page_load(std::string_view current, PageLoadEvent event);
   void menu(std::string_view id);
-  std::optional<std::filesystem::path> download(const DownloadRequest& request);
+  std::shared_ptr<PendingDownload> start_download(const DownloadRequest& request);
+  std::optional<std::filesystem::path> download(const DownloadRequest& request);  // and its answer
   void download_finished(const std::filesystem::path& destination, bool succeeded);
   void process_failed(WebProcessFailure failure);
   std::uint64_t generation() const { return state.load_generation->load(); }

@@ -1,8 +1,38 @@
 #include "fake/fake_window.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace veltrano::fake {
+
+DownloadAnswer PendingDownload::answer() {
+  return [self = shared_from_this()](std::optional<std::filesystem::path> destination) {
+    std::lock_guard lock(self->mutex_);
+    ++self->answers_;
+    self->destination_ = std::move(destination);
+    self->thread_ = std::this_thread::get_id();
+    self->answered_.notify_all();
+  };
+}
+
+std::optional<std::filesystem::path> PendingDownload::wait(
+    std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  if (!answered_.wait_for(lock, timeout, [this] { return answers_ > 0; })) {
+    throw std::runtime_error("the download was never answered");
+  }
+  return destination_;
+}
+
+int PendingDownload::answers() const {
+  std::lock_guard lock(mutex_);
+  return answers_;
+}
+
+std::thread::id PendingDownload::answered_on() const {
+  std::lock_guard lock(mutex_);
+  return thread_;
+}
 
 FakeWindow::FakeWindow(WindowSettings settings, WebViewHandlers handlers)
     : settings_(std::move(settings)), handlers_(std::move(handlers)) {}
@@ -79,8 +109,14 @@ void FakeWindow::report_page_load(std::string_view url, PageLoadEvent event) {
   handlers_.page_load(*this, url, event);
 }
 
+std::shared_ptr<PendingDownload> FakeWindow::start_download(const DownloadRequest& request) {
+  auto pending = std::make_shared<PendingDownload>();
+  handlers_.download(*this, request, pending->answer());
+  return pending;
+}
+
 std::optional<std::filesystem::path> FakeWindow::request_download(const DownloadRequest& request) {
-  return handlers_.download(*this, request);
+  return start_download(request)->wait();
 }
 
 void FakeWindow::report_download_finished(const std::filesystem::path& destination,

@@ -4,15 +4,38 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace veltrano::fake {
+
+// One download's question to the core, and the answer it gives, from whichever thread.
+class PendingDownload : public std::enable_shared_from_this<PendingDownload> {
+ public:
+  // What the core is handed to answer with.
+  DownloadAnswer answer();
+  // Waits (up to `timeout`) for the answer and returns it; throws when none came, so that a
+  // download left unanswered fails its test instead of passing for a cancelled one.
+  std::optional<std::filesystem::path> wait(
+      std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  int answers() const;
+  std::thread::id answered_on() const;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable answered_;
+  int answers_ = 0;
+  std::optional<std::filesystem::path> destination_;
+  std::thread::id thread_;
+};
 
 struct WindowRecord {
   std::vector<std::string> titles;
@@ -49,6 +72,8 @@ class FakeWindow : public Window {
   bool start_navigation(std::string_view url);
   NewWindowResponse request_new_window(std::string_view url);
   void report_page_load(std::string_view url, PageLoadEvent event);
+  std::shared_ptr<PendingDownload> start_download(const DownloadRequest& request);
+  // start_download, then the answer, which comes from a worker thread that is not held.
   std::optional<std::filesystem::path> request_download(const DownloadRequest& request);
   void report_download_finished(const std::filesystem::path& destination, bool succeeded);
   void report_process_failure(WebProcessFailure failure);

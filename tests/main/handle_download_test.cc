@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake/fake_core.h"
@@ -112,6 +113,39 @@ TEST_F(DownloadFixture, SavedInTheDownloadFolderUnderANumberedNameAndAnnounced) 
   EXPECT_EQ(notices().back(), "文件已保存到“下载”文件夹：report (1).pdf");
   EXPECT_TRUE(std::filesystem::exists(*first));
   EXPECT_TRUE(std::filesystem::exists(*second));
+}
+
+// The folder and the file are made on a worker, one download after another in the order they
+// started, while the event loop goes on; the engine waits for the answer.
+TEST_F(DownloadFixture, FileIsReservedOffTheLoopThreadInTheOrderTheDownloadsStarted) {
+  core.app->hold_threads(true);
+  const auto first =
+      core.start_download({.frame = RequestFrame::TopLevel, .suggested_name = "report.pdf"});
+  const auto second =
+      core.start_download({.frame = RequestFrame::TopLevel, .suggested_name = "report.pdf"});
+  EXPECT_EQ(first->answers() + second->answers(), 0);
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "Downloads"));
+  EXPECT_EQ(core.app->record().threads_started, 1);  // one worker for both
+
+  core.app->run_held_threads();
+  EXPECT_EQ(first->wait(), temp.path() / "Downloads" / "report.pdf");
+  EXPECT_EQ(second->wait(), temp.path() / "Downloads" / "report (1).pdf");
+  EXPECT_NE(first->answered_on(), std::this_thread::get_id());
+  core.app->wait_for_threads();
+  EXPECT_EQ(first->answers(), 1);
+  EXPECT_EQ(second->answers(), 1);
+  EXPECT_EQ(core.app->record().blocking_calls_on_loop_thread, 0);
+}
+
+// Without a worker the download is cancelled at once and nothing is made; the next one gets a
+// worker again.
+TEST_F(DownloadFixture, NoWorkerForTheFileCancelsTheDownload) {
+  core.app->refuse_threads(true);
+  EXPECT_FALSE(download("data.csv"));
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "Downloads"));
+  EXPECT_FALSE(core.gate_held());
+  core.app->refuse_threads(false);
+  EXPECT_EQ(download("data.csv"), temp.path() / "Downloads" / "data.csv");
 }
 
 TEST_F(DownloadFixture, FailedDownloadLeavesNoFileAndIsAnnounced) {

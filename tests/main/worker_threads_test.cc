@@ -20,16 +20,18 @@ namespace {
 
 using fake::FakeCore;
 
-TEST(WorkerThreads, OnlyTheOpenersWorkerGetsAnOrdinaryStack) {
+TEST(WorkerThreads, OnlyTheWorkersThatCallTheSystemsShellGetAnOrdinaryStack) {
   FakeCore core;
   core.app->hold_threads(true);
   core.navigate(fake::service_page("/a"));  // a watchdog
   core.menu("about");                       // a notice
   core.state.dialog_gate->store(false);
   core.navigate("https://elsewhere.example/");  // a confirmation, then the opener
-  EXPECT_EQ(
-      core.app->record().thread_stacks,
-      (std::vector<std::size_t>{kWaitingWorkerStack, kWaitingWorkerStack, kOpenerWorkerStack}));
+  core.window->set_current_url(fake::service_page("/files"));
+  core.start_download({.frame = RequestFrame::TopLevel, .suggested_name = "a.txt"});
+  EXPECT_EQ(core.app->record().thread_stacks,
+            (std::vector<std::size_t>{kWaitingWorkerStack, kWaitingWorkerStack, kOpenerWorkerStack,
+                                      kDownloadWorkerStack}));
 }
 
 // The stack the calling thread really has, as the system reports it.

@@ -18,9 +18,10 @@
 #          it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
 #          browser process gets a new web view on the recovery page, whose Alt+Home reconnects.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
-#          host's is cancelled; the service's downloads land in the user's download folder, the
-#          second under a numbered name; a navigation that turns into a download ends the
-#          connecting title.
+#          host's is cancelled; the service's downloads wait for the client's answer, which it
+#          gives later through a deferral, and land in the user's download folder, the second
+#          under a numbered name; a navigation that turns into a download ends the connecting
+#          title.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -215,7 +216,11 @@ EXPECTED
     expect_log_in_order <<EXPECTED
 ^login https://$host/account prompted\$
 ^login https://elsewhere\.example/account cancelled\$
+^download https://$host/files/report\.txt asked, the answer deferred\$
+^deferral completed\$
 ^download https://$host/files/report\.txt started, handled 1, to $downloads\\\\report\.txt\$
+^download https://$host/files/report\.txt asked, the answer deferred\$
+^deferral completed\$
 ^download https://$host/files/report\.txt started, handled 1, to $downloads\\\\report \(1\)\.txt\$
 ^starting https://$host/files/attachment\.txt allowed; title 正在连接… · Veltrano\$
 ^download https://$host/files/attachment\.txt started, handled 1, to $downloads\\\\attachment\.txt\$

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "utf.h"
@@ -273,10 +274,37 @@ class DownloadOperation final : public WithUri<ICoreWebView2DownloadOperation> {
   Handlers<ICoreWebView2StateChangedEventHandler> state_changed;
 };
 
+// Taken by a handler that answers later: what the engine does next waits for Complete.
+class Deferral final : public Object<ICoreWebView2Deferral> {
+ public:
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    if (completed_) return E_UNEXPECTED;
+    completed_ = true;
+    log("deferral completed");
+    if (next_) std::exchange(next_, nullptr)();
+    return S_OK;
+  }
+  // Runs `task` once completed: now, if it already is.
+  void then(std::function<void()> task) {
+    if (completed_) {
+      task();
+    } else {
+      next_ = std::move(task);
+    }
+  }
+
+ private:
+  bool completed_ = false;
+  std::function<void()> next_;
+};
+
 class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs> {
  public:
   DownloadArgs(DownloadOperation* operation, std::wstring engine_path)
       : path(std::move(engine_path)), operation_(operation) {}
+  ~DownloadArgs() override {
+    if (deferral) deferral->Release();
+  }
   HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** value) override {
     operation_->AddRef();
     *value = operation_;
@@ -298,9 +326,16 @@ class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs>
     handled = value;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
+    if (!deferral) deferral = new Deferral;
+    deferral->AddRef();
+    *value = deferral;
+    return S_OK;
+  }
   std::wstring path;  // the engine's choice, then the client's
   BOOL cancelled = FALSE;
   BOOL handled = FALSE;
+  Deferral* deferral = nullptr;  // taken by the handler: the download waits for it
 
  private:
   DownloadOperation* operation_;
@@ -539,26 +574,38 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   }
 
   // The engine's own choice is its download folder and the URL's last segment; the file is
-  // "downloaded" at once to wherever the client says.
-  void download(const std::wstring& uri) {
+  // "downloaded" at once to wherever the client says, once its handler has answered (a deferral
+  // it took completed); `then` runs after that.
+  void download(const std::wstring& uri, std::function<void()> then = {}) {
     auto* operation = new DownloadOperation(uri);
     auto* args = new DownloadArgs(
         operation, L"C:\\users\\engine\\Downloads\\" + uri.substr(uri.rfind(L'/') + 1));
     for (auto* h : downloads_.list) h->Invoke(this, args);
-    log("download %s %s, handled %d, to %s", utf8(uri.c_str()).c_str(),
-        args->cancelled ? "cancelled" : "started", args->handled, utf8(args->path.c_str()).c_str());
-    if (!args->cancelled) {
-      FILE* file = _wfopen(args->path.c_str(), L"wb");
-      if (file) {
-        std::fputs("downloaded by the fake runtime\n", file);
-        std::fclose(file);
+    log("download %s asked%s", utf8(uri.c_str()).c_str(),
+        args->deferral ? ", the answer deferred" : "");
+    auto go_on = [uri, args, operation, then = std::move(then)] {
+      log("download %s %s, handled %d, to %s", utf8(uri.c_str()).c_str(),
+          args->cancelled ? "cancelled" : "started", args->handled,
+          utf8(args->path.c_str()).c_str());
+      if (!args->cancelled) {
+        FILE* file = _wfopen(args->path.c_str(), L"wb");
+        if (file) {
+          std::fputs("downloaded by the fake runtime\n", file);
+          std::fclose(file);
+        }
+        operation->state =
+            file ? COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED : COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED;
+        for (auto* h : operation->state_changed.list) h->Invoke(operation, nullptr);
       }
-      operation->state =
-          file ? COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED : COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED;
-      for (auto* h : operation->state_changed.list) h->Invoke(operation, nullptr);
+      args->Release();
+      operation->Release();
+      if (then) then();
+    };
+    if (args->deferral) {
+      args->deferral->then(std::move(go_on));
+    } else {
+      go_on();
     }
-    args->Release();
-    operation->Release();
   }
 
   // A service link whose response is an attachment: the navigation becomes a download and never
@@ -570,11 +617,12 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     AddRef();
     defer([this, uri] {
       log("starting %s allowed; title %s", utf8(uri.c_str()).c_str(), title().c_str());
-      download(uri);
       AddRef();
-      defer([this] {
-        log("after the download; title %s", title().c_str());
-        Release();
+      download(uri, [this] {
+        defer([this] {
+          log("after the download; title %s", title().c_str());
+          Release();
+        });
       });
       Release();
     });

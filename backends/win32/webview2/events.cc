@@ -1,6 +1,8 @@
 #include "webview2/events.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,12 +22,23 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
+// A download the engine holds until the core has answered where it goes.
+struct PendingDownload {
+  ComPtr<ICoreWebView2DownloadStartingEventArgs> args;
+  ComPtr<ICoreWebView2DownloadOperation> operation;
+  ComPtr<ICoreWebView2Deferral> deferral;
+};
+
 // Shared by the handlers; they run on the window thread only.
 struct EventState {
   WebViewHandlers handlers;
   HostEvents host;
   // The top-level address being loaded, from its navigation's start to its completion.
   std::string navigation_in_progress;
+  // By number, so that the core's worker holds none of the engine's objects: they are released
+  // here, on the window thread, with the answer or with the web view.
+  std::map<std::uint64_t, PendingDownload> pending_downloads;
+  std::uint64_t downloads_asked = 0;
 };
 using State = std::shared_ptr<EventState>;
 
@@ -82,6 +95,44 @@ void finish_download(const State& state, const std::filesystem::path& destinatio
   if (state->handlers.download_finished) state->handlers.download_finished(destination, done);
 }
 
+// The core's answer, on the window thread: the engine saves to `destination` or cancels, and then
+// goes on with the download.
+void give_destination(const State& state, std::uint64_t number,
+                      const std::optional<std::filesystem::path>& destination) {
+  const auto found = state->pending_downloads.find(number);
+  if (found == state->pending_downloads.end()) return;
+  const PendingDownload pending = std::move(found->second);
+  state->pending_downloads.erase(found);
+  if (!destination) {
+    pending.args->put_Cancel(TRUE);
+    pending.deferral->Complete();
+    return;
+  }
+  auto finished = std::make_shared<bool>(false);
+  EventRegistrationToken token{};
+  HRESULT result = pending.operation->add_StateChanged(
+      make_callback<ICoreWebView2StateChangedEventHandler>(
+          [state, destination = *destination, finished](ICoreWebView2DownloadOperation* sender,
+                                                        IUnknown*) -> HRESULT {
+            COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+            if (*finished || FAILED(sender->get_State(&now)) ||
+                now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
+              return S_OK;
+            }
+            *finished = true;  // an interrupted download is never resumed: it has failed
+            finish_download(state, destination, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+            return S_OK;
+          })
+          .Get(),
+      &token);
+  if (SUCCEEDED(result)) result = pending.args->put_ResultFilePath(destination->c_str());
+  if (FAILED(result)) {
+    pending.args->put_Cancel(TRUE);
+    finish_download(state, *destination, false);
+  }
+  pending.deferral->Complete();
+}
+
 // The engine tells neither which document started a download nor whether the user clicked; the
 // core decides from the page shown and the address.
 HRESULT on_download_starting(const State& state, Window& window,
@@ -104,32 +155,28 @@ HRESULT on_download_starting(const State& state, Window& window,
       .suggested_name = suggested_name,
       .replaces_navigation = replaces_navigation,
   };
-  const std::optional<std::filesystem::path> destination =
-      state->handlers.download ? state->handlers.download(window, request) : std::nullopt;
-  if (!destination) return args->put_Cancel(TRUE);
-
-  auto finished = std::make_shared<bool>(false);
-  EventRegistrationToken token{};
-  HRESULT result = operation->add_StateChanged(
-      make_callback<ICoreWebView2StateChangedEventHandler>(
-          [state, destination = *destination, finished](ICoreWebView2DownloadOperation* sender,
-                                                        IUnknown*) -> HRESULT {
-            COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
-            if (*finished || FAILED(sender->get_State(&now)) ||
-                now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
-              return S_OK;
-            }
-            *finished = true;  // an interrupted download is never resumed: it has failed
-            finish_download(state, destination, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
-            return S_OK;
-          })
-          .Get(),
-      &token);
-  if (SUCCEEDED(result)) result = args->put_ResultFilePath(destination->c_str());
-  if (FAILED(result)) {
-    args->put_Cancel(TRUE);
-    finish_download(state, *destination, false);
+  // The core answers from a worker; the engine holds the download meanwhile, not the loop.
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (!state->handlers.download || !state->host.run_later || FAILED(args->GetDeferral(&deferral)) ||
+      !deferral) {
+    return args->put_Cancel(TRUE);
   }
+  const std::uint64_t number = state->downloads_asked++;
+  state->pending_downloads.emplace(number, PendingDownload{.args = args,
+                                                           .operation = std::move(operation),
+                                                           .deferral = std::move(deferral)});
+  state->handlers.download(
+      window, request,
+      [weak = std::weak_ptr<EventState>(state), number, run_later = state->host.run_later,
+       finished =
+           state->handlers.download_finished](std::optional<std::filesystem::path> destination) {
+        run_later([weak, number, finished, destination = std::move(destination)] {
+          if (const State alive = weak.lock()) return give_destination(alive, number, destination);
+          // The web view went meanwhile (closed, or replaced after its engine ended), and the
+          // download with it.
+          if (destination && finished) finished(*destination, false);
+        });
+      });
   return S_OK;
 }
 
@@ -194,8 +241,11 @@ HRESULT subscribe(Add add, Body body) {
 Status attach_events(ICoreWebView2Environment* environment, ICoreWebView2Controller* controller,
                      ICoreWebView2_10* web_view, WebViewHandlers handlers, HostEvents host,
                      Window& window) {
-  const auto state = std::make_shared<EventState>(EventState{
-      .handlers = std::move(handlers), .host = std::move(host), .navigation_in_progress = {}});
+  const auto state = std::make_shared<EventState>(EventState{.handlers = std::move(handlers),
+                                                             .host = std::move(host),
+                                                             .navigation_in_progress = {},
+                                                             .pending_downloads = {},
+                                                             .downloads_asked = 0});
   ComPtr<ICoreWebView2Environment> kept_environment = environment;
   ComPtr<ICoreWebView2WebResourceResponse> fallback = error_response(environment);
   if (!fallback) return Error{"cannot make the asset origin's error response"};

@@ -372,6 +372,13 @@ struct ICoreWebView2DownloadOperation : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* state) = 0;
 };
 
+// Taken from an event's arguments: the engine waits for Complete before it acts on them.
+struct ICoreWebView2Deferral : IUnknown {
+  static constexpr IID iid = {
+      0xc10e7f7b, 0xb585, 0x46f0, {0xa6, 0x23, 0x8b, 0xef, 0xbf, 0x3e, 0x4e, 0xe0}};
+  virtual HRESULT STDMETHODCALLTYPE Complete() = 0;
+};
+
 struct ICoreWebView2DownloadStartingEventArgs : IUnknown {
   static constexpr IID iid = {
       0xe99bbe21, 0x43e9, 0x4544, {0xa7, 0x32, 0x28, 0x27, 0x64, 0xea, 0xfa, 0x60}};
@@ -385,6 +392,7 @@ struct ICoreWebView2DownloadStartingEventArgs : IUnknown {
   VELTRANO_UNUSED_SLOT(get_Handled);
   // Handled: the engine shows no download UI of its own.
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
 };
 struct ICoreWebView2DownloadStartingEventHandler
     : Handler<ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs*> {
