@@ -34,7 +34,8 @@ class Win32App final : public App {
   void request_exit(int code) override;
   bool start_thread(std::function<void()> body, std::size_t stack_size) override;
 
-  // For the message loop: true when `message` was one of the menu's accelerators.
+  // For the message loops and the keys typed in the page: true when `message` was one of the
+  // menu's accelerators, whose command has then been sent.
   bool translate_accelerator(MSG& message) const;
   // When the loop has ended: closes the windows that are still open.
   void close_windows();
