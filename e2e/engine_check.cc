@@ -8,7 +8,10 @@
 #include <webkit/webkit.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <variant>
 
 #include "top_level_navigation.h"
 
@@ -37,7 +40,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: engine_check <page URL> <folder> (with a display)\n");
     return 2;
   }
-  veltrano::gtk::TopLevelDocumentFilter filter{std::filesystem::path(argv[2])};
+  auto filter = veltrano::gtk::TopLevelDocumentFilter::compile(std::filesystem::path(argv[2]));
+  if (const auto* error = std::get_if<veltrano::Error>(&filter)) {
+    std::fprintf(stderr, "%s\n", error->text.c_str());
+    return 2;
+  }
   WebKitSettings* settings = webkit_settings_new();
   if (veltrano::Status error = veltrano::gtk::disable_link_preconnect(settings)) {
     std::fprintf(stderr, "%s\n", error->text.c_str());
@@ -45,10 +52,6 @@ int main(int argc, char** argv) {
   }
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, nullptr));
   g_object_unref(settings);
-  if (veltrano::Status error = filter.install(view)) {
-    std::fprintf(stderr, "%s\n", error->text.c_str());
-    return 2;
-  }
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), loop);
   g_timeout_add_seconds(
@@ -63,7 +66,14 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
   gtk_window_present(GTK_WINDOW(window));
-  webkit_web_view_load_uri(view, argv[1]);
+  std::get<veltrano::gtk::TopLevelDocumentFilter>(filter).install(
+      view, [view, page = std::string(argv[1])](veltrano::Status error) {
+        if (error) {
+          std::fprintf(stderr, "%s\n", error->text.c_str());
+          std::exit(2);
+        }
+        webkit_web_view_load_uri(view, page.c_str());
+      });
   g_main_loop_run(loop);
   std::fflush(stdout);
   return status;

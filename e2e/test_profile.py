@@ -1,6 +1,7 @@
 """What lasts between runs and how a run ends: the service's cookie persists in the user-data
-folder, closing the window ends the client with status 0, and without a display it does not
-start at all (status 101, the reason on standard error)."""
+folder, closing the window ends the client with status 0, and without a display, or with a
+profile in which the navigation filter cannot be stored, it does not start at all (status 101,
+the reason on standard error, nothing asked of the service)."""
 
 import os
 
@@ -39,18 +40,36 @@ def cookie_persists_and_close(case):
     case.expect_painted("demo-home", {"#172f40": 200}, 10, "the demo's home page is shown")
 
 
-def no_display(case):
-    client = case.start_client(display=False)
-    case.expect_exit(client, 101, 20, "without a display the client ends with exit status 101")
+def expect_start_up_failure(case, client, text, why):
+    case.expect_exit(client, 101, 20, why + ", the client ends with exit status 101")
     stderr = client.stderr()
-    case.check(STARTUP_FAILURE_TEXT in stderr, "standard error says why it did not start",
-               repr(STARTUP_FAILURE_TEXT), repr(stderr[-500:]))
+    case.check(text in stderr, "standard error says why it did not start", repr(text),
+               repr(stderr[-500:]))
     case.check(case.service.mark() == 0, "it asked the service for nothing", "no request",
                repr(case.service.requests))
+
+
+def no_display(case):
+    expect_start_up_failure(case, case.start_client(display=False), STARTUP_FAILURE_TEXT,
+                            "without a display")
+
+
+def filter_not_stored(case):
+    # The engine compiles the filter in the background and stores it under this name; a folder
+    # in its place makes the compilation fail after the window exists.
+    dirs = case.user_dirs()
+    stored = os.path.join(dirs.data, "com.veltrano.desktop", "webview-profile",
+                          "content-filters", "ContentRuleList-top-level-documents")
+    os.makedirs(os.path.join(stored, "in-the-way"))
+    expect_start_up_failure(
+        case, case.start_client(dirs), "setup failed: cannot create the main window: "
+        "the top-level document filter does not compile: ",
+        "when the navigation filter cannot be stored")
 
 
 if __name__ == "__main__":
     harness.main({
         "cookie_persists_and_close": cookie_persists_and_close,
         "no_display": no_display,
+        "filter_not_stored": filter_not_stored,
     })

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "downloads.h"
 #include "engine_signals.h"
@@ -65,9 +66,11 @@ GtkWebWindow::GtkWebWindow(std::string label, WebViewHandlers handlers,
 
 std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
     GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
-    WebViewHandlers handlers, std::function<void(const Window&)> on_closed) {
-  // Compiles while the window comes up; nothing loads before it is in place.
-  TopLevelDocumentFilter filter(settings.data_folder / "content-filters");
+    WebViewHandlers handlers, std::function<void(const Window&)> on_closed,
+    std::function<void(const Error&)> on_failed) {
+  // Compiles while the view and the window are made and come up.
+  auto filter = TopLevelDocumentFilter::compile(settings.data_folder / "content-filters");
+  if (auto* error = std::get_if<Error>(&filter)) return std::move(*error);
   auto session = create_network_session(settings.data_folder);
   if (auto* error = std::get_if<Error>(&session)) return std::move(*error);
   auto web_settings = create_web_settings(settings);
@@ -85,27 +88,52 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
   if (settings.zoom_keys) attach_zoom_controls(window, view);
   // Dropped files are left to the web view, which hands them to the page's drop events; there
   // is no drop handling of our own to switch on.
-  if (Status error = filter.install(view)) {
-    gtk_window_destroy(window);
-    return std::move(*error);
-  }
 
   auto handle =
       std::make_shared<GtkWebWindow>(settings.label, std::move(handlers), std::move(on_closed));
   handle->attach(window, view);
   handle->menu_bar_ = menu_bar;
-  // The first load starts the web and network processes; they come up while GTK realizes and
-  // maps the window, not after it.
-  handle->load(settings.first_page);
-  handle->show_soon(settings.inner_size, settings.min_inner_size);
+  handle->waiting_.emplace_back([self = handle.get(), first_page = settings.first_page](
+                                    WebKitWebView*) { self->load(first_page); });
+  std::get<TopLevelDocumentFilter>(filter).install(
+      view, [self = std::weak_ptr(handle), on_failed = std::move(on_failed),
+             inner = settings.inner_size, min_inner = settings.min_inner_size](Status error) {
+        const auto opened = self.lock();
+        if (!opened || opened->view_ == nullptr) return;  // closed in the meantime
+        if (error) {
+          on_failed(*error);  // the window never shows
+          return;
+        }
+        // The first load starts the web process; it comes up while GTK realizes and maps the
+        // window, not after it.
+        opened->filter_installed();
+        opened->show_soon(inner, min_inner);
+      });
   return handle;
+}
+
+void GtkWebWindow::filter_installed() {
+  filter_in_place_ = true;
+  // In the order asked for; none of them closes the window.
+  for (const auto& request : std::exchange(waiting_, {})) request(view_);
+}
+
+bool GtkWebWindow::once_filtered(std::function<void(WebKitWebView*)> request) {
+  return while_open([self = shared_from_this(), request = std::move(request)](
+                        GtkWindow*, WebKitWebView*) mutable {
+    if (self->filter_in_place_) {
+      request(self->view_);
+    } else {
+      self->waiting_.push_back(std::move(request));
+    }
+  });
 }
 
 void GtkWebWindow::show_soon(Size inner, Size min_inner) {
   // Realizing and mapping the window are GTK's longest start-up steps. They wait until the main
-  // loop is idle after the caller, below the priority of queued requests, so that what the caller
-  // asks next (the first navigation) is under way meanwhile; before then no frame could be drawn
-  // anyway.
+  // loop is idle after the caller, below the priority of queued requests, so that the loads asked
+  // for by then (the first navigation) are under way meanwhile; before then no frame could be
+  // drawn anyway.
   struct Show {
     std::shared_ptr<GtkWebWindow> self;
     Size inner, min_inner;
@@ -156,19 +184,19 @@ bool GtkWebWindow::set_title(std::string_view title) {
 }
 
 bool GtkWebWindow::navigate(std::string_view url) {
-  return while_open([self = shared_from_this(), url = std::string(url)](
-                        GtkWindow*, WebKitWebView*) { self->load(url); });
+  return once_filtered(
+      [self = shared_from_this(), url = std::string(url)](WebKitWebView*) { self->load(url); });
 }
 
 bool GtkWebWindow::evaluate_script(std::string_view script) {
-  return while_open([script = std::string(script)](GtkWindow*, WebKitWebView* view) {
+  return once_filtered([script = std::string(script)](WebKitWebView* view) {
     webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
 bool GtkWebWindow::reload() {
-  return while_open([](GtkWindow*, WebKitWebView* view) { webkit_web_view_reload(view); });
+  return once_filtered([](WebKitWebView* view) { webkit_web_view_reload(view); });
 }
 
 void GtkWebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
@@ -277,6 +305,7 @@ void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {
   self->menu_bar_ = nullptr;
   self->view_ = nullptr;
   self->handlers_ = {};
+  self->waiting_.clear();  // they hold the handle
   self->pacer_.reset();
   if (self->on_closed_) std::exchange(self->on_closed_, nullptr)(*self);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "navigation/top_level_filter.h"
 #include "platform/platform.h"
@@ -19,11 +20,14 @@ namespace veltrano::gtk {
 
 class GtkWebWindow final : public Window, public std::enable_shared_from_this<GtkWebWindow> {
  public:
-  // Creates the window and starts loading its first page; the window shows as soon as the main
-  // loop runs again. `on_closed` runs on the main loop when the window has been closed.
+  // Creates the window. Once the top-level document filter is in place, the view loads its first
+  // page and the window shows. `on_closed` runs on the main loop when the window has been closed;
+  // `on_failed` there when the filter could not be compiled: then the window never shows and the
+  // view loads nothing.
   static std::variant<std::shared_ptr<GtkWebWindow>, Error> open(
       GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
-      WebViewHandlers handlers, std::function<void(const Window&)> on_closed);
+      WebViewHandlers handlers, std::function<void(const Window&)> on_closed,
+      std::function<void(const Error&)> on_failed);
 
   GtkWebWindow(std::string label, WebViewHandlers handlers,
                std::function<void(const Window&)> on_closed);
@@ -43,6 +47,9 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   // Carries `request` out on the main loop if the window is still open then; false when it has
   // already closed.
   bool while_open(std::function<void(GtkWindow*, WebKitWebView*)> request);
+  // The same for a request of the page: it waits until the filter is in place, in order.
+  bool once_filtered(std::function<void(WebKitWebView*)> request);
+  void filter_installed();
   void attach(GtkWindow* window, WebKitWebView* view);
   void show_soon(Size inner, Size min_inner);
 
@@ -70,6 +77,10 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   GtkWidget* menu_bar_ = nullptr;  // null without an application menu
   WebKitWebView* view_ = nullptr;
   WebViewHandlers handlers_;
+  // Nothing may load before the top-level document filter is in place; until then the page's
+  // requests wait here.
+  bool filter_in_place_ = false;
+  std::vector<std::function<void(WebKitWebView*)>> waiting_;
   std::unique_ptr<NavigationPacer> pacer_ = std::make_unique<NavigationPacer>();
   std::function<void(const Window&)> on_closed_;
 };

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "gobject_ptr.h"
 #include "navigation/top_level_filter.h"
@@ -33,46 +32,50 @@ using FilterPtr = std::unique_ptr<WebKitUserContentFilter, FilterUnref>;  // a b
 
 struct TopLevelDocumentFilter::Compilation {
   GObjectPtr<WebKitUserContentFilterStore> store;
-  std::optional<std::variant<FilterPtr, Error>> result;
+  GObjectPtr<WebKitWebView> view;  // with `done`, set by install()
+  std::function<void(Status)> done;
 };
 
-TopLevelDocumentFilter::TopLevelDocumentFilter(const std::filesystem::path& folder)
-    : compilation_(std::make_shared<Compilation>()) {
+std::variant<TopLevelDocumentFilter, Error> TopLevelDocumentFilter::compile(
+    const std::filesystem::path& folder) {
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-    compilation_->result = Error{"the content filter folder " + folder.string() +
-                                 " cannot be created: " + std::strerror(errno)};
-    return;
+    return Error{"the content filter folder " + folder.string() +
+                 " cannot be created: " + std::strerror(errno)};
   }
-  compilation_->store = adopt(webkit_user_content_filter_store_new(folder.c_str()));
+  auto compilation = std::make_shared<Compilation>();
+  compilation->store = adopt(webkit_user_content_filter_store_new(folder.c_str()));
   const std::string rules = top_level_content_blocker_rules();
   GBytes* source = g_bytes_new(rules.data(), rules.size());
   webkit_user_content_filter_store_save(
-      compilation_->store.get(), kFilterId, source, nullptr,
+      compilation->store.get(), kFilterId, source, nullptr,
       [](GObject* store, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Compilation>> compilation(
+        const std::unique_ptr<std::shared_ptr<Compilation>> held(
             static_cast<std::shared_ptr<Compilation>*>(data));
+        Compilation& compiled = **held;
         GError* error = nullptr;
-        WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
-            WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-        if (filter != nullptr) {
-          (*compilation)->result = FilterPtr(filter);
-        } else {
-          (*compilation)->result =
-              Error{std::string("the top-level document filter does not compile: ") +
-                    (error != nullptr ? error->message : "no reason given")};
+        const FilterPtr filter(webkit_user_content_filter_store_save_finish(
+            WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error));
+        Status failure;
+        if (!filter) {
+          failure = Error{std::string("the top-level document filter does not compile: ") +
+                          (error != nullptr ? error->message : "no reason given")};
           g_clear_error(&error);
         }
+        if (!compiled.done) return;  // the view was not made after all
+        if (filter) {
+          webkit_user_content_manager_add_filter(
+              webkit_web_view_get_user_content_manager(compiled.view.get()), filter.get());
+        }
+        std::exchange(compiled.done, nullptr)(std::move(failure));
       },
-      new std::shared_ptr<Compilation>(compilation_));
+      new std::shared_ptr<Compilation>(compilation));
   g_bytes_unref(source);
+  return TopLevelDocumentFilter(std::move(compilation));
 }
 
-Status TopLevelDocumentFilter::install(WebKitWebView* view) {
-  while (!compilation_->result) g_main_context_iteration(nullptr, TRUE);
-  if (const Error* error = std::get_if<Error>(&*compilation_->result)) return *error;
-  webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view),
-                                         std::get<FilterPtr>(*compilation_->result).get());
-  return std::nullopt;
+void TopLevelDocumentFilter::install(WebKitWebView* view, std::function<void(Status)> done) {
+  compilation_->view = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(G_OBJECT(view))));
+  compilation_->done = std::move(done);
 }
 
 Status disable_link_preconnect(WebKitSettings* settings) {

@@ -21,7 +21,10 @@
 #include <webkit/webkit.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "gobject_ptr.h"
@@ -35,18 +38,23 @@ namespace veltrano::gtk {
 // loads are reported is noticed.
 inline constexpr int kBlockedByContentBlocker = 104;
 
-// The core's rule list, compiled by the engine in the background into a store under `folder`
-// (compiling takes some 20 to 80 ms).
+// The core's rule list, compiled by the engine in the background into a store under a folder
+// (some 20 to 80 ms) from the moment this is made, then given to a view's content manager.
 class TopLevelDocumentFilter {
  public:
-  explicit TopLevelDocumentFilter(const std::filesystem::path& folder);
-  // Waits for the compiled list, running the main loop meanwhile, and gives it to the view's
-  // content manager; an error when the list could not be compiled. The view must load nothing
-  // before.
-  Status install(WebKitWebView* view);
+  // Starts compiling; an error when the store's folder cannot be made.
+  static std::variant<TopLevelDocumentFilter, Error> compile(const std::filesystem::path& folder);
+
+  // Once the list is compiled, adds it to the view's content manager and runs `done` on the main
+  // loop, with nothing, or with the reason the list could not be compiled (the view then has
+  // none). Called before the main loop runs again after compile(); nothing of the loop runs
+  // inside it. The view must load nothing until `done` has reported success.
+  void install(WebKitWebView* view, std::function<void(Status)> done);
 
  private:
   struct Compilation;
+  explicit TopLevelDocumentFilter(std::shared_ptr<Compilation> compilation)
+      : compilation_(std::move(compilation)) {}
   std::shared_ptr<Compilation> compilation_;
 };
 

@@ -137,7 +137,7 @@ Status setup_shell(const AppHandle& app, const ShellOptions& options) {
 
   auto created = app->create_window(settings, web_view_handlers(app, state, options));
   if (const Error* error = std::get_if<Error>(&created)) {
-    return Error{"cannot create the main window: " + error->text};
+    return main_window_not_created(*error);
   }
   const std::shared_ptr<Window> window = std::get<std::shared_ptr<Window>>(std::move(created));
   if (!window) return Error{"cannot create the main window"};
@@ -153,6 +153,10 @@ Status setup_shell(const AppHandle& app, const ShellOptions& options) {
     return Error{"cannot request the navigation to " + std::string(home->href())};
   }
   return std::nullopt;
+}
+
+Error main_window_not_created(const Error& cause) {
+  return Error{"cannot create the main window: " + cause.text};
 }
 
 }  // namespace veltrano

@@ -13,17 +13,23 @@ namespace {
 
 using fake::FakeFramework;
 
+// What `body` writes to standard error.
+template <typename Body>
+std::string error_output_of(Body body) {
+  std::ostringstream captured;
+  std::streambuf* original = std::cerr.rdbuf(captured.rdbuf());
+  body();
+  std::cerr.rdbuf(original);
+  return captured.str();
+}
+
 // Runs the client on `framework`, capturing what it writes to standard error.
 struct ClientRun {
   explicit ClientRun(FakeFramework& framework) {
-    std::ostringstream captured;
-    std::streambuf* original = std::cerr.rdbuf(captured.rdbuf());
-    status = run_client(framework);
-    std::cerr.rdbuf(original);
-    error_output = captured.str();
+    error_output = error_output_of([&] { status = run_client(framework); });
     framework.app()->shut_down();
   }
-  int status;
+  int status = -1;
   std::string error_output;
 };
 
@@ -54,6 +60,18 @@ TEST(RunClient, SetupFailureEndsWith101WithoutDialog) {
   EXPECT_EQ(run.error_output, "setup failed: cannot create the main window: no web view runtime\n");
   EXPECT_TRUE(framework.app()->record().dialogs.empty());
   EXPECT_EQ(framework.app()->record().exit_requests, std::vector<int>{101});
+}
+
+// A backend whose engine finishes making the web view later reports its failure then; start-up
+// ends exactly as when the creation fails inside the setup.
+TEST(RunClient, MainWindowFailingAfterSetupEndsStartUpTheSameWay) {
+  const auto app = std::make_shared<fake::FakeApp>();
+  const std::string output =
+      error_output_of([&] { fail_main_window_creation(app, Error{"no web view runtime"}); });
+  EXPECT_EQ(output, "setup failed: cannot create the main window: no web view runtime\n");
+  EXPECT_TRUE(app->record().dialogs.empty());
+  EXPECT_EQ(app->record().exit_requests, std::vector<int>{101});
+  app->shut_down();
 }
 
 }  // namespace
