@@ -111,6 +111,8 @@ addEventListener('load', () => setTimeout(() => {
            {"/home": page(script=once("location.replace('about:srcdoc');"))}),
     refuse("window.open('about:blank', '_self')",
            {"/home": page(script=once("window.open('about:blank', '_self');"))}),
+    refuse("a blob: document of the page's own", {"/home": page(script=once(
+        "location = URL.createObjectURL(new Blob(['<p>blob'], {type: 'text/html'}));"))}),
     refuse("an about:blank link with target=_top in a same-origin frame",
            {"/home": page('<iframe src="/inner-blank" width=300 height=100></iframe>'),
             "/inner-blank": service.Page(service.document("Inner", """<script>
