@@ -217,6 +217,19 @@ def run_table(case, navs):
 
 def scripted(case):
     client = run_table(case, SCRIPTED)
+    # A document that replaced a page's history entry goes with it when the page comes back:
+    # Back then leads to the page before, not to the refused document again.
+    go_to(case, client, {"/home": page(script=once("location = '/second';")),
+                         "/second": page(script=once("location.replace('about:blank');"))})
+    wid = case.expect_dialog(client, NOTICE_TITLE, 10, "/second blanks itself: the notice")
+    case.display.key(wid, OK)
+    case.expect(lambda: not client.dialogs(), 10, "the notice closes", "no dialog",
+                lambda: repr(client.dialogs()))
+    since = case.service.mark()
+    case.display.key(client.main_window(), "alt+Left")
+    case.expect_request("/home", since, 10, "Back leads to /home")
+    case.expect_stays(lambda: not client.dialogs(), 2, "with no notice on the way",
+                      "no dialog", lambda: repr(client.dialogs()))
     # A page that blanks itself on every load comes back once, then the recovery page stays.
     since = go_to(case, client, {"/home": page(script="location.replace('about:blank');")})
     wid = case.expect_dialog(client, NOTICE_TITLE, 10, "a page that blanks itself: the notice")

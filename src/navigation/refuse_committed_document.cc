@@ -23,8 +23,9 @@ bool same_document(const Url& a, const Url& b) {
   return without_fragment(a) == without_fragment(b);
 }
 
-// Loads `page` in place of the current document and its history entry, which would otherwise
-// stay behind for Back to meet again.
+// Loads `page` in place of the current document and its history entry. A plain load keeps the
+// refused document's entry once that document has finished loading (WebKitGTK), for Back to meet
+// again.
 std::string replace_script(const Url& page) {
   std::string script = "location.replace(";
   append_json_string(script, page.href());
