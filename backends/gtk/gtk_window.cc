@@ -165,6 +165,7 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+  watch_top_level_links(view, on_link_stopped, this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
   watch_engine_signals(view, this);
 }
@@ -284,6 +285,15 @@ gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri
   // which matters when a service page redirected off the service.
   self->ask_navigation(uri);
   return TRUE;
+}
+
+void GtkWebWindow::on_link_stopped(WebKitUserContentManager*, JSCValue* address, gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  if (self->view_ == nullptr || !jsc_value_is_string(address)) return;
+  char* uri = jsc_value_to_string(address);
+  // The click went nowhere; the guard refuses it as it would the engine's refused load.
+  if (reaches_navigation_guard(TopLevelLoadReport::LinkStopped, uri)) self->ask_navigation(uri);
+  g_free(uri);
 }
 
 void GtkWebWindow::report_top_level_load(TopLevelLoadReport report, const char* uri) {

@@ -61,6 +61,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, char* uri,
                                  GError* error, gpointer self);
+  static void on_link_stopped(WebKitUserContentManager* manager, JSCValue* address, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
 
   bool ask_navigation(std::string_view uri);

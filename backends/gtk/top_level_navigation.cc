@@ -11,6 +11,7 @@
 
 #include "gobject_ptr.h"
 #include "navigation/top_level_filter.h"
+#include "navigation/top_level_link_watcher.h"
 
 namespace veltrano::gtk {
 
@@ -76,6 +77,22 @@ std::variant<TopLevelDocumentFilter, Error> TopLevelDocumentFilter::compile(
 void TopLevelDocumentFilter::install(WebKitWebView* view, std::function<void(Status)> done) {
   compilation_->view = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(G_OBJECT(view))));
   compilation_->done = std::move(done);
+}
+
+void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_link, gpointer data) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  const std::string world(kLinkWatcherWorld);
+  const std::string message(kLinkWatcherMessage);
+  g_signal_connect(manager, ("script-message-received::" + message).c_str(),
+                   G_CALLBACK(on_stopped_link), data);
+  webkit_user_content_manager_register_script_message_handler(manager, message.c_str(),
+                                                              world.c_str());
+  const std::string source = top_level_link_watcher_script();
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
 }
 
 Status disable_link_preconnect(WebKitSettings* settings) {

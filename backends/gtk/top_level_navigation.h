@@ -12,7 +12,10 @@
 //     and at each redirect (the load events are the top-level document's alone), so that the
 //     tracking of every service load starts, a script's navigation included.
 // The core decides which of these reports a navigation is (reaches_navigation_guard), so that
-// each reaches the guard once. Link preconnect is off: a click on a foreign link would
+// each reaches the guard once. A plain click on a link of the top-level document to an address
+// the filter blocks does not become a navigation at all: the core's link watcher, a script in a
+// world of its own, stops it and posts the address, which reaches the guard as a refusal. Link
+// preconnect is off: a click on a foreign link would
 // otherwise open a connection (and look the name up) before the guard is asked. And the
 // engine's start of navigations that the filter would block at the top level is paced
 // (NavigationPacer), as each costs a web process.
@@ -57,6 +60,11 @@ class TopLevelDocumentFilter {
       : compilation_(std::move(compilation)) {}
   std::shared_ptr<Compilation> compilation_;
 };
+
+// Runs the core's link watcher in each top-level document of the view and connects
+// `on_stopped_link` to the addresses it posts (a JSCValue string each). Before the first load.
+using StoppedLinkHandler = void (*)(WebKitUserContentManager*, JSCValue* address, gpointer data);
+void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_link, gpointer data);
 
 // Switches the engine's link preconnect off; an error when this engine has no such feature.
 Status disable_link_preconnect(WebKitSettings* settings);
