@@ -68,8 +68,8 @@ def confirm(name, pages, target, answer=OK, click=False):
     return Nav(name, pages, CONFIRM_TITLE, target, answer, click)
 
 
-def refuse(name, pages):
-    return Nav(name, pages, NOTICE_TITLE, answer=OK)
+def refuse(name, pages, click=False):
+    return Nav(name, pages, NOTICE_TITLE, answer=OK, click=click)
 
 
 SCRIPTED = [
@@ -150,6 +150,8 @@ REDIRECTED_AND_CLICKED = [
                                           service.SERVICE)}),
     refuse("a foreign link with a fragment", {"/home": page(script="location = '%s/#part';" %
                                                             FOREIGN)}),
+    refuse("a user's click on a file: link", {"/home": full_page('a href="file:///etc/hosts"')},
+           click=True),
 ]
 
 
@@ -280,14 +282,20 @@ def script_navigations_tracked(case):
 
 
 FLOOD_SECONDS = 60
+# Ten navigations to other hosts every 10 ms: link clicks for the first half, then assignments
+# to location.
 FLOOD = page(script="""
 const link = document.createElement('a');
 document.body.append(link);
-const end = Date.now() + %d * 1000;
+const start = Date.now(), half = %d * 500;
 let n = 0;
 const timer = setInterval(() => {
-  for (let i = 0; i < 10; i++) { link.href = 'https://f' + (n++) + '.%s/'; link.click(); }
-  if (Date.now() > end) { clearInterval(timer); fetch('/done?' + n); }
+  const clicking = Date.now() - start < half;
+  for (let i = 0; i < 10; i++) {
+    const address = 'https://f' + (n++) + '.%s/';
+    if (clicking) { link.href = address; link.click(); } else { location.href = address; }
+  }
+  if (Date.now() - start > 2 * half) { clearInterval(timer); fetch('/done?' + n); }
 }, 10);""" % (FLOOD_SECONDS, FOREIGN_HOST))
 
 
@@ -296,11 +304,11 @@ def client_processes(client):
 
 
 def flood(case):
-    """A page that clicks 1000 links to other hosts a second for a minute: one dialog at a time,
-    nothing sent, a handful of web processes (not one per navigation), the menu answering
-    throughout, and the client works afterwards. Memory is measured and printed: the engine
-    keeps some 20 KB in the client's own process for every navigation a page starts, whatever
-    the client answers, so it is no measure of the client."""
+    """A page that sends the window to other hosts 1000 times a second for a minute, by link
+    clicks and then by script: one dialog at a time, nothing sent, a handful of web processes
+    (not one per navigation; none for the clicks, which never become navigations), the menu
+    answering throughout, and the client works afterwards. Memory is printed, per half; the
+    navigation benchmark measures it."""
     world = watch_foreign_hosts(case)
     client = case.start_at(page())
     time.sleep(3)
@@ -308,11 +316,14 @@ def flood(case):
     mark = world.mark()
     service_since = go_to(case, client, {"/home": FLOOD})
     started = time.monotonic()
-    peak, most_dialogs, most_web_processes, menu_checks, moved = idle, 0, 0, 0, set()
+    halves = [{"peak": idle, "web processes": 0}, {"peak": idle, "web processes": 0}]
+    most_dialogs, menu_checks, moved = 0, 0, set()
     while time.monotonic() - started < FLOOD_SECONDS + 2:
+        # A sample near the switch may belong to either half; those of the clicks end early.
+        half = halves[0 if time.monotonic() - started < FLOOD_SECONDS / 2 - 2 else 1]
         tree = client_processes(client)
-        peak = max(peak, processes.pss_kib(tree)[0])
-        most_web_processes = max(most_web_processes, len(processes.web_processes(tree)))
+        half["peak"] = max(half["peak"], processes.pss_kib(tree)[0])
+        half["web processes"] = max(half["web processes"], len(processes.web_processes(tree)))
         dialogs = client.dialogs()
         most_dialogs = max(most_dialogs, len(dialogs))
         for wid, _ in dialogs:  # off the menu bar, which the dialog covers where it opens
@@ -328,15 +339,21 @@ def flood(case):
                                 if r.path.startswith("/done?")], 5,
                        "the page's flood has ended", "a request for /done?<count>",
                        lambda: repr(case.service.requests[service_since:]))
-    print("   %s link clicks; PSS idle %d MiB, peak %d MiB (%.2f times); at most %d web "
-          "processes" % (done[0].path[6:], idle / 1024, peak / 1024, peak / idle,
-                         most_web_processes), flush=True)
+    clicks, script = halves
+    print("   %s navigations; PSS idle %d MiB; peak during the clicks %d MiB (%.2f times), "
+          "during the script's %d MiB (%.2f times); at most %d and %d web processes" % (
+              done[0].path[6:], idle / 1024, clicks["peak"] / 1024, clicks["peak"] / idle,
+              script["peak"] / 1024, script["peak"] / idle, clicks["web processes"],
+              script["web processes"]), flush=True)
     sent = contacts(case, world, mark, service_since, ("/home", done[0].path))
     case.check_all([
         (most_dialogs <= 1, "one dialog at a time", "<= 1", most_dialogs),
         (not sent, "nothing reached another host", "no contact", sent[:10]),
-        (most_web_processes <= 6, "a handful of web processes, not one per navigation",
-         "<= 6", most_web_processes),
+        (clicks["web processes"] <= 1,
+         "the clicks became no navigations: no web process for another site", "1",
+         clicks["web processes"]),
+        (script["web processes"] <= 6, "a handful of web processes, not one per navigation",
+         "<= 6", script["web processes"]),
         (client.process.poll() is None, "the client is still running", "running",
          client.process.poll()),
     ])

@@ -1,0 +1,191 @@
+// The core's link watcher, run by the engine's JavaScript interpreter on stand-ins for the DOM:
+// which clicks it stops, and that the addresses it stops are exactly those the top-level
+// document filter blocks. (That the engine runs it in the page, and that stopping a click there
+// keeps the engine from navigating, the end-to-end tests show.)
+#include "navigation/top_level_link_watcher.h"
+
+#include <gtest/gtest.h>
+#include <jsc/jsc.h>
+
+#include <string>
+#include <string_view>
+
+#include "gobject_ptr.h"
+#include "navigation/classify_link.h"
+#include "navigation/guard_navigation.h"
+#include "navigation/top_level_filter.h"
+#include "navigation/tricky_addresses.h"
+#include "text/json_string.h"
+#include "veltrano/config/app_settings.h"
+
+namespace veltrano::gtk {
+namespace {
+
+// Just enough of a window, a document and their elements for the script. An element is
+// element(namespace, local name, attributes, xlink:href); click(path, event fields, base
+// target) dispatches a click along the path (target first) and tells whether the script
+// stopped it and what it posted.
+constexpr std::string_view kStandIns = R"js(
+const HTML = 'http://www.w3.org/1999/xhtml', SVG = 'http://www.w3.org/2000/svg';
+let posted = [], baseTarget = null;
+const listeners = [];
+globalThis.window = globalThis;
+globalThis.webkit = {messageHandlers: {[MESSAGE]: {postMessage: (m) => posted.push(m)}}};
+globalThis.addEventListener = (type, listener) => listeners.push({type, listener});
+globalThis.document = {
+  querySelector: (selector) => selector === 'base[target]' && baseTarget !== null
+      ? {getAttribute: () => baseTarget} : null,
+};
+// Only absolute addresses parse: the engine resolves the rest, which these tests do not use.
+globalThis.URL = class {
+  constructor(address) {
+    if (!/^[a-z][a-z0-9+.-]*:/.test(address)) throw new TypeError('not absolute');
+    this.href = address;
+  }
+};
+function element(namespaceURI, localName, attributes = {}, xlinkHref = null) {
+  return {
+    nodeType: 1, namespaceURI, localName, baseURI: 'https://page.example/',
+    isContentEditable: 'contenteditable' in attributes,
+    getAttribute: (name) => name in attributes ? attributes[name] : null,
+    hasAttribute: (name) => name in attributes,
+    getAttributeNS: (ns, name) => ns === 'http://www.w3.org/1999/xlink' && name === 'href'
+        ? xlinkHref : null,
+    get href() {
+      return namespaceURI === HTML ? attributes.href ?? '' : {baseVal: attributes.href ?? ''};
+    },
+  };
+}
+const a = (attributes) => element(HTML, 'a', attributes);
+function click(path, fields = {}, base = null) {
+  posted = [];
+  baseTarget = base;
+  const event = Object.assign({
+    type: 'click', button: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false,
+    defaultPrevented: false, stopped: false,
+    composedPath: () => [...path, element(HTML, 'body'), {nodeType: 9}, globalThis],
+    preventDefault() { this.defaultPrevented = true; this.stopped = true; },
+  }, fields);
+  for (const {type, listener} of listeners) if (type === 'click') listener(event);
+  return JSON.stringify({stopped: event.stopped, posted});
+}
+)js";
+
+class LinkWatcher {
+ public:
+  explicit LinkWatcher(const std::string& script) : context_(adopt(jsc_context_new())) {
+    std::string stand_ins(kStandIns);
+    const std::string message = "'" + std::string(kLinkWatcherMessage) + "'";
+    stand_ins.replace(stand_ins.find("MESSAGE"), 7, message);
+    run(stand_ins);
+    run(script);
+  }
+
+  // The script's answer to a click: {"stopped":…,"posted":[…]}.
+  std::string click(std::string_view arguments) {
+    return run("click(" + std::string(arguments) + ")");
+  }
+
+ private:
+  std::string run(const std::string& code) {
+    auto value =
+        adopt(jsc_context_evaluate(context_.get(), code.data(), static_cast<gssize>(code.size())));
+    if (JSCException* exception = jsc_context_get_exception(context_.get())) {
+      ADD_FAILURE() << jsc_exception_get_message(exception) << " in " << code.substr(0, 200);
+      jsc_context_clear_exception(context_.get());
+      return "";
+    }
+    char* text = jsc_value_to_string(value.get());
+    std::string result = text;
+    g_free(text);
+    return result;
+  }
+
+  GObjectPtr<JSCContext> context_;
+};
+
+std::string js_literal(std::string_view text) {
+  std::string literal;
+  append_json_string(literal, text);
+  return literal;
+}
+
+std::string stopped(std::string_view address) {
+  return R"({"stopped":true,"posted":[)" + js_literal(address) + "]}";
+}
+constexpr std::string_view kLeftAlone = R"({"stopped":false,"posted":[]})";
+
+TEST(LinkWatcher, StopsPlainClicksThatWouldTakeTheDocumentItselfElsewhere) {
+  LinkWatcher watcher(top_level_link_watcher_script());
+  const std::string foreign = "https://elsewhere.example/x";
+  const std::string service = "https://" + std::string(config::kServiceHost) + "/home";
+  struct Case {
+    std::string what, arguments, answer;
+  };
+  const auto link_to = [](const std::string& address, const std::string& more = "") {
+    return "[a({href: '" + address + "'" + more + "})]";
+  };
+  const Case cases[] = {
+      {"a link elsewhere", link_to(foreign), stopped(foreign)},
+      {"a link to a service page", link_to(service), std::string(kLeftAlone)},
+      {"a file: link", link_to("file:///etc/hosts"), stopped("file:///etc/hosts")},
+      {"a mailto: link", link_to("mailto:a@b.example"), stopped("mailto:a@b.example")},
+      {"a javascript: link", link_to("javascript:void(0)"), std::string(kLeftAlone)},
+      {"an address that does not parse", link_to("/relative"), std::string(kLeftAlone)},
+      {"an image map's area", "[element(HTML, 'area', {href: '" + foreign + "'})]",
+       stopped(foreign)},
+      {"an SVG link", "[element(SVG, 'a', {href: '" + foreign + "'})]", stopped(foreign)},
+      {"an SVG link by xlink:href", "[element(SVG, 'a', {}, '" + foreign + "')]", stopped(foreign)},
+      {"an SVG area is no link", "[element(SVG, 'area', {href: '" + foreign + "'})]",
+       std::string(kLeftAlone)},
+      {"text inside a link", "[element(HTML, 'span'), a({href: '" + foreign + "'})]",
+       stopped(foreign)},
+      {"a link without href inside one with", "[a({}), a({href: '" + foreign + "'})]",
+       stopped(foreign)},
+      {"a button inside a link", "[element(HTML, 'button'), a({href: '" + foreign + "'})]",
+       std::string(kLeftAlone)},
+      {"target _self", link_to(foreign, ", target: '_self'"), stopped(foreign)},
+      {"target _top", link_to(foreign, ", target: '_top'"), stopped(foreign)},
+      {"target _PARENT", link_to(foreign, ", target: '_PARENT'"), stopped(foreign)},
+      {"target empty", link_to(foreign, ", target: ''"), stopped(foreign)},
+      {"target _blank", link_to(foreign, ", target: '_blank'"), std::string(kLeftAlone)},
+      {"a named target", link_to(foreign, ", target: 'side'"), std::string(kLeftAlone)},
+      {"a named target with spaces", link_to(foreign, ", target: ' _self'"),
+       std::string(kLeftAlone)},
+      {"the base target _blank", link_to(foreign) + ", {}, '_blank'", std::string(kLeftAlone)},
+      {"its own target over the base's", link_to(foreign, ", target: '_top'") + ", {}, '_blank'",
+       stopped(foreign)},
+      {"a download link", link_to(foreign, ", download: ''"), std::string(kLeftAlone)},
+      {"an editable link", link_to(foreign, ", contenteditable: ''"), std::string(kLeftAlone)},
+      {"the middle button", link_to(foreign) + ", {button: 1}", std::string(kLeftAlone)},
+      {"with Ctrl", link_to(foreign) + ", {ctrlKey: true}", std::string(kLeftAlone)},
+      {"with Shift", link_to(foreign) + ", {shiftKey: true}", std::string(kLeftAlone)},
+      {"with Alt", link_to(foreign) + ", {altKey: true}", std::string(kLeftAlone)},
+      {"with Meta", link_to(foreign) + ", {metaKey: true}", std::string(kLeftAlone)},
+      {"a click the page took over", link_to(foreign) + ", {defaultPrevented: true}",
+       std::string(kLeftAlone)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(watcher.click(c.arguments), c.answer) << c.what;
+}
+
+TEST(LinkWatcher, StopsExactlyTheAddressesTheDocumentFilterBlocks) {
+  for (const std::string_view host :
+       {config::kServiceHost, std::string_view("app-1.example.com"), std::string_view("a.b")}) {
+    LinkWatcher watcher(top_level_link_watcher_script(host));
+    int left_alone = 0;
+    for (const Url& url : tricky_urls(host)) {
+      const std::string address(url.href());
+      if (url.scheme() == "javascript") continue;  // never a navigation to stop
+      const bool blocked =
+          classify_link(url, host) != LinkClass::Internal && !is_recovery_page(url);
+      EXPECT_EQ(watcher.click("[a({href: " + js_literal(address) + "})]"),
+                blocked ? stopped(address) : std::string(kLeftAlone))
+          << host << ": " << address;
+      left_alone += blocked ? 0 : 1;
+    }
+    EXPECT_GE(left_alone, 8) << "the table reaches both sides of the rule";
+  }
+}
+
+}  // namespace
+}  // namespace veltrano::gtk
