@@ -7,12 +7,13 @@
 namespace veltrano {
 namespace {
 
-// Between the patterns and the message handler's name. A click is the link's when no element
-// with an activation of its own (a button inside the link, say) comes first on the event's path;
-// the link navigates its own document when its target (or the document's base target) names
-// it; a click with a modifier key may open a window or save the target instead, which the
-// engine asks about on its own paths. The listener sits on the window in the bubbling phase, so
-// that a page's handler that takes the click over (preventDefault) has run before it.
+// The script after its list of patterns. A click is the link's when no element with an
+// activation of its own (a button inside the link, say) comes first on the event's path; the
+// link navigates its own document when its target (or the document's base target) names it; a
+// click with a modifier key may open a window or save the target instead, which the engine asks
+// about on its own paths. The listener is the window's, in the bubbling phase, so that the page's
+// own handlers have run before it: one that takes the click over (preventDefault) is left to do
+// so, and a click whose propagation the page stops goes the engine's way, to the filter.
 constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(pattern));
   const HTML = 'http://www.w3.org/1999/xhtml';
   const SVG = 'http://www.w3.org/2000/svg';
@@ -44,6 +45,10 @@ constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(patt
     return base !== null ? base.getAttribute('target') : '';
   }
 
+  // A link to a part of this document scrolls to it; no load, nothing the filter sees.
+  const withinDocument = (url) =>
+      url.includes('#') && url.split('#')[0] === document.URL.split('#')[0];
+
   function address({node, href}) {
     try {
       return node.namespaceURI === HTML ? new URL(node.href).href : new URL(href, node.baseURI).href;
@@ -63,7 +68,10 @@ constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(patt
       return;
     }
     const url = address(link);
-    if (url === null || url.startsWith('javascript:') || passes.some((p) => p.test(url))) return;
+    if (url === null || url.startsWith('javascript:') || withinDocument(url) ||
+        passes.some((p) => p.test(url))) {
+      return;
+    }
     event.preventDefault();
     post.postMessage(url);
   });

@@ -33,6 +33,7 @@ globalThis.window = globalThis;
 globalThis.webkit = {messageHandlers: {[MESSAGE]: {postMessage: (m) => posted.push(m)}}};
 globalThis.addEventListener = (type, listener) => listeners.push({type, listener});
 globalThis.document = {
+  URL: 'https://page.example/here',
   querySelector: (selector) => selector === 'base[target]' && baseTarget !== null
       ? {getAttribute: () => baseTarget} : null,
 };
@@ -130,6 +131,10 @@ TEST(LinkWatcher, StopsPlainClicksThatWouldTakeTheDocumentItselfElsewhere) {
       {"a link to a service page", link_to(service), std::string(kLeftAlone)},
       {"a file: link", link_to("file:///etc/hosts"), stopped("file:///etc/hosts")},
       {"a mailto: link", link_to("mailto:a@b.example"), stopped("mailto:a@b.example")},
+      {"a link to a part of this page", link_to("https://page.example/here#part"),
+       std::string(kLeftAlone)},
+      {"a link to a part of another page", link_to("https://page.example/there#part"),
+       stopped("https://page.example/there#part")},
       {"a javascript: link", link_to("javascript:void(0)"), std::string(kLeftAlone)},
       {"an address that does not parse", link_to("/relative"), std::string(kLeftAlone)},
       {"an image map's area", "[element(HTML, 'area', {href: '" + foreign + "'})]",
