@@ -1,15 +1,22 @@
-"""How long a page's script waits for the client's question: the delay from a script's
-navigation off the service to the confirmation ("打开外部链接") on the screen. A benchmark, not
-a test: it prints figures and judges nothing.
+"""How long a page's script waits for the client's question, and what a flood of navigations
+costs in memory. A benchmark, not a test: it prints figures and judges nothing.
 
     bench_navigation.py --client PATH [--runs N]
+    bench_navigation.py --client PATH --flood SECONDS
 
-The client runs as in the end-to-end tests (sandbox, fake service, Xvfb). Each run loads a
-service page whose script, 300 ms after the load, notes the time and sets location.href to another
-host (or a mailto: address), telling the service the time it noted; the delay ends when the
-dialog's window is visible (polled about every 5 ms), on the same clock. The dialog is then
-cancelled and the next run starts. Prints each delay and the median, minimum and maximum per
-kind of target. Needs root.
+The client runs as in the end-to-end tests (sandbox, fake service, Xvfb). Needs root.
+
+The delay is from a script's navigation off the service to the confirmation ("打开外部链接") on
+the screen. Each run loads a service page whose script, 300 ms after the load, notes the time and
+sets location.href to another host (or a mailto: address), or clicks a link to one, telling the
+service the time it noted; the delay ends when the dialog's window is visible (polled about every
+5 ms), on the same clock. The dialog is then cancelled and the next run starts. Prints each delay
+and the median, minimum and maximum per kind of navigation.
+
+With --flood, a client for each kind of navigation (link clicks, assignments to location) loads
+a page that navigates to other hosts 1000 times a second for SECONDS; prints the proportional set
+size (PSS, MiB) of the client's own process, its web processes and its network process: idle
+before, the peak during, and 5 s after the flood.
 """
 
 import argparse
@@ -20,25 +27,31 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import flood  # noqa: E402
 import harness  # noqa: E402
+import processes  # noqa: E402
 import sandbox  # noqa: E402
 import service  # noqa: E402
 
 # The engine refuses a navigation to another site in a web process for that site: the same site
-# again finds one it keeps, a new site (or mailto:) waits for a new one.
+# again finds one it keeps, a new site (or mailto:) waits for a new one. A link click is stopped
+# in the page and starts no navigation.
+LOCATION = "location.href = '%s';"
+CLICK = "const a = document.createElement('a'); a.href = '%s'; document.body.append(a); a.click();"
 TARGETS = {
-    "the same other site": "https://elsewhere.example/page?run=%d",
-    "a new site each time": "https://site%d.example/",
-    "mailto:": "mailto:someone%d@elsewhere.example",
+    "the same other site": (LOCATION, "https://elsewhere.example/page?run=%d"),
+    "a new site each time": (LOCATION, "https://site%d.example/"),
+    "mailto:": (LOCATION, "mailto:someone%d@elsewhere.example"),
+    "link click, a new site each time": (CLICK, "https://link%d.example/"),
 }
 
 
-def script_page(run, target):
+def script_page(run, navigation):
     return service.Page(service.document("Bench", """<script>
 addEventListener('load', () => setTimeout(() => {
   fetch('/mark?%d&' + (performance.timeOrigin + performance.now()), {keepalive: true});
-  location.href = '%s';
-}, 300));</script>""" % (run, target)))
+  %s
+}, 300));</script>""" % (run, navigation)))
 
 
 def dialog_visible(display):
@@ -46,8 +59,8 @@ def dialog_visible(display):
                             check=False).split()
 
 
-def measure(case, client, run, target):
-    case.service.pages["/home"] = script_page(run, target)
+def measure(case, client, run, navigation):
+    case.service.pages["/home"] = script_page(run, navigation)
     since = case.service.mark()
     case.display.key(client.main_window(), "alt+Home")
     deadline = time.monotonic() + 20
@@ -70,10 +83,71 @@ def measure(case, client, run, target):
     return delay
 
 
+def pss_mib(client):
+    """PSS in MiB of the client's own process, its web processes, the rest (the network
+    process), and all of them."""
+    tree = [client.process.pid] + processes.descendants(client.process.pid, ())
+    web = processes.web_processes(tree)
+    rest = [p for p in tree if p != client.process.pid and p not in web]
+    parts = [processes.pss_kib(pids)[0] / 1024 for pids in ([client.process.pid], web, rest)]
+    return parts + [sum(parts)]
+
+
+def measure_flood(case, kind, seconds):
+    """The figures of one client flooded by `kind` for `seconds`: idle, peak (each part's own
+    peak) and after, and the navigations the page made."""
+    client = case.start_at(service.Page(service.document("Bench", "<p>Bench</p>")))
+    time.sleep(3)
+    idle = pss_mib(client)
+    case.service.pages["/home"] = service.Page(service.document("Flood", (
+        "<script>addEventListener('load', () => setTimeout(() => {%s}, 300));</script>") %
+        flood.script(seconds, 1.0 if kind == "clicks" else 0.0)))
+    since = case.service.mark()
+    case.display.key(client.main_window(), "alt+Home")
+    peak, deadline = idle, time.monotonic() + seconds + 30
+    while flood.navigations(case.service.requests[since:]) is None:
+        if time.monotonic() > deadline:
+            raise RuntimeError("the flood did not end")
+        peak = [max(p, n) for p, n in zip(peak, pss_mib(client))]
+        time.sleep(1)
+    time.sleep(5)
+    after = pss_mib(client)
+    count = flood.navigations(case.service.requests[since:])
+    client.stop()
+    return idle, peak, after, count
+
+
+def bench_floods(case, seconds):
+    rows = [(kind,) + measure_flood(case, kind, seconds) for kind in flood.NAVIGATIONS]
+    print("\nflood of %d s, PSS in MiB: idle / peak / 5 s after" % seconds)
+    print("%-10s %12s %20s %20s %20s %20s" % ("kind", "navigations", "client process",
+                                              "web processes", "network process", "all"))
+    for kind, idle, peak, after, count in rows:
+        print("%-10s %12d" % (kind, count) + "".join(
+            " %20s" % ("%d / %d / %d" % figures) for figures in zip(idle, peak, after)) +
+            "   peak %.2f times idle" % (peak[3] / idle[3]))
+
+
+def bench_delays(case, runs):
+    client = case.start_at(service.Page(service.document("Bench", "<p>Bench</p>")))
+    results = {kind: [] for kind in TARGETS}
+    for run in range(runs):
+        for kind, (how, target) in TARGETS.items():
+            delay = measure(case, client, sum(map(len, results.values())), how % (target % run))
+            results[kind].append(delay)
+            print("run %d %-32s %4.0f ms" % (run + 1, kind, delay * 1000), flush=True)
+    print("\nnavigation to confirmation, %d runs           median     min     max" % runs)
+    for kind, delays in results.items():
+        print("%-40s %5.0f ms %5.0f ms %5.0f ms" % (kind, statistics.median(delays) * 1000,
+                                                    min(delays) * 1000, max(delays) * 1000))
+
+
 def main():
-    parser = argparse.ArgumentParser(description="script navigation to confirmation delay")
+    parser = argparse.ArgumentParser(description="navigation to confirmation delay; floods")
     parser.add_argument("--client", required=True)
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--flood", type=int, metavar="SECONDS",
+                        help="measure the memory of floods of this length instead")
     args = parser.parse_args()
     sandbox.require_root()
     client_path = os.path.abspath(args.client)
@@ -81,19 +155,12 @@ def main():
     work = tempfile.mkdtemp(prefix="veltrano-bench-navigation-")
     case = harness.Case("bench-navigation", client_path, work, os.path.join(work, "shots"))
     try:
-        client = case.start_at(service.Page(service.document("Bench", "<p>Bench</p>")))
-        results = {kind: [] for kind in TARGETS}
-        for run in range(args.runs):
-            for kind, target in TARGETS.items():
-                delay = measure(case, client, sum(map(len, results.values())), target % run)
-                results[kind].append(delay)
-                print("run %d %-22s %4.0f ms" % (run + 1, kind, delay * 1000), flush=True)
+        if args.flood:
+            bench_floods(case, args.flood)
+        else:
+            bench_delays(case, args.runs)
     finally:
         case.close()
-    print("\nscript navigation to confirmation, %d runs   median     min     max" % args.runs)
-    for kind, delays in results.items():
-        print("%-40s %5.0f ms %5.0f ms %5.0f ms" % (kind, statistics.median(delays) * 1000,
-                                                    min(delays) * 1000, max(delays) * 1000))
 
 
 if __name__ == "__main__":

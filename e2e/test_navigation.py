@@ -10,6 +10,7 @@ page stayed. Several cases share one client run, in two runs that go in parallel
 
 import time
 
+import flood as flood_script
 import harness
 import processes
 import service
@@ -282,21 +283,7 @@ def script_navigations_tracked(case):
 
 
 FLOOD_SECONDS = 60
-# Ten navigations to other hosts every 10 ms: link clicks for the first half, then assignments
-# to location.
-FLOOD = page(script="""
-const link = document.createElement('a');
-document.body.append(link);
-const start = Date.now(), half = %d * 500;
-let n = 0;
-const timer = setInterval(() => {
-  const clicking = Date.now() - start < half;
-  for (let i = 0; i < 10; i++) {
-    const address = 'https://f' + (n++) + '.%s/';
-    if (clicking) { link.href = address; link.click(); } else { location.href = address; }
-  }
-  if (Date.now() - start > 2 * half) { clearInterval(timer); fetch('/done?' + n); }
-}, 10);""" % (FLOOD_SECONDS, FOREIGN_HOST))
+FLOOD = page(script=flood_script.script(FLOOD_SECONDS, 0.5))  # clicks, then location
 
 
 def client_processes(client):
@@ -335,17 +322,16 @@ def flood(case):
             expect_menu_answers(case, client, "during the flood (%d s)" % (
                 time.monotonic() - started))
         time.sleep(0.3)
-    done = case.expect(lambda: [r for r in case.service.requests[service_since:]
-                                if r.path.startswith("/done?")], 5,
-                       "the page's flood has ended", "a request for /done?<count>",
+    done = case.expect(lambda: flood_script.navigations(case.service.requests[service_since:]),
+                       5, "the page's flood has ended", "a request for /done?<count>",
                        lambda: repr(case.service.requests[service_since:]))
     clicks, script = halves
-    print("   %s navigations; PSS idle %d MiB; peak during the clicks %d MiB (%.2f times), "
+    print("   %d navigations; PSS idle %d MiB; peak during the clicks %d MiB (%.2f times), "
           "during the script's %d MiB (%.2f times); at most %d and %d web processes" % (
-              done[0].path[6:], idle / 1024, clicks["peak"] / 1024, clicks["peak"] / idle,
+              done, idle / 1024, clicks["peak"] / 1024, clicks["peak"] / idle,
               script["peak"] / 1024, script["peak"] / idle, clicks["web processes"],
               script["web processes"]), flush=True)
-    sent = contacts(case, world, mark, service_since, ("/home", done[0].path))
+    sent = contacts(case, world, mark, service_since, ("/home", "/done?%d" % done))
     case.check_all([
         (most_dialogs <= 1, "one dialog at a time", "<= 1", most_dialogs),
         (not sent, "nothing reached another host", "no contact", sent[:10]),
