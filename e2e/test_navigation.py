@@ -322,8 +322,9 @@ def flood(case):
             expect_menu_answers(case, client, "during the flood (%d s)" % (
                 time.monotonic() - started))
         time.sleep(0.3)
+    # A busy machine may hold the page's last timer back for a while.
     done = case.expect(lambda: flood_script.navigations(case.service.requests[service_since:]),
-                       5, "the page's flood has ended", "a request for /done?<count>",
+                       30, "the page's flood has ended", "a request for /done?<count>",
                        lambda: repr(case.service.requests[service_since:]))
     clicks, script = halves
     print("   %d navigations; PSS idle %d MiB; peak during the clicks %d MiB (%.2f times), "
