@@ -322,9 +322,8 @@ def flood(case):
             expect_menu_answers(case, client, "during the flood (%d s)" % (
                 time.monotonic() - started))
         time.sleep(0.3)
-    # A busy machine may hold the page's last timer back for a while.
     done = case.expect(lambda: flood_script.navigations(case.service.requests[service_since:]),
-                       30, "the page's flood has ended", "a request for /done?<count>",
+                       10, "the page's flood has ended", "a request for /done?<count>",
                        lambda: repr(case.service.requests[service_since:]))
     clicks, script = halves
     print("   %d navigations; PSS idle %d MiB; peak during the clicks %d MiB (%.2f times), "
@@ -363,7 +362,8 @@ def expect_menu_answers(case, client, when):
     left, top, _, _ = case.display.geometry(client.main_window())
     case.display.click_screen(left + x, top + y)
     case.expect(popups, 3, "the menu opens " + when, "a menu popup", lambda: "none")
-    case.display.click_screen(left + x, top + y)
+    # A pixel aside: xdotool's --sync waits for the pointer to move, long if it is there.
+    case.display.click_screen(left + x + 1, top + y)
     case.expect(lambda: not popups(), 3, "and closes", "no menu popup", lambda: "still open")
 
 
