@@ -135,6 +135,10 @@ REDIRECTED_AND_CLICKED = [
     confirm("a user's click on a foreign link", {"/home": full_page('a href="%s/clicked"' %
                                                                     FOREIGN)},
             FOREIGN + "/clicked", click=True),
+    confirm("a user's click on an SVG link", {"/home": page(
+        '<svg style="position:fixed;inset:0;width:100%%;height:100%%"><a href="%s/svg">'
+        '<rect width="100%%" height="100%%" fill="%s"/></a></svg>' % (FOREIGN, PAGE_COLOR))},
+            FOREIGN + "/svg", click=True),
     confirm("window.open on a user's click",
             {"/home": full_page("button onclick=\"window.open('%s/opened')\"" % FOREIGN)},
             FOREIGN + "/opened", CANCEL, click=True),
