@@ -31,11 +31,85 @@ using FilterPtr = std::unique_ptr<WebKitUserContentFilter, FilterUnref>;  // a b
 
 }  // namespace
 
-struct TopLevelDocumentFilter::Compilation {
+struct TopLevelDocumentFilter::Compilation : std::enable_shared_from_this<Compilation> {
   GObjectPtr<WebKitUserContentFilterStore> store;
+  std::string rules;
+  std::filesystem::path digest_file;
+  std::string digest;              // of `rules`
   GObjectPtr<WebKitWebView> view;  // with `done`, set by install()
   std::function<void(Status)> done;
+
+  void save();
+  void deliver(FilterPtr filter, Status failure);
 };
+
+namespace {
+
+// Beside the store, the digest of the rules its list was compiled from: a start whose rules are
+// the same loads the list (a few ms) instead of compiling it again.
+constexpr const char* kDigestFile = "top-level-documents.sha256";
+
+std::string digest_of(const std::string& rules) {
+  gchar* digest = g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(rules.data()), rules.size());
+  std::string text(digest);
+  g_free(digest);
+  return text;
+}
+
+std::string stored_digest(const std::filesystem::path& file) {
+  gchar* contents = nullptr;
+  if (!g_file_get_contents(file.c_str(), &contents, nullptr, nullptr)) return {};
+  std::string text(contents);
+  g_free(contents);
+  return text;
+}
+
+// The callbacks hold the compilation until the engine has answered.
+using Held = std::shared_ptr<TopLevelDocumentFilter::Compilation>;
+gpointer hold(const Held& compilation) { return new Held(compilation); }
+std::unique_ptr<Held> take(gpointer data) {
+  return std::unique_ptr<Held>(static_cast<Held*>(data));
+}
+
+}  // namespace
+
+void TopLevelDocumentFilter::Compilation::save() {
+  GBytes* source = g_bytes_new(rules.data(), rules.size());
+  webkit_user_content_filter_store_save(
+      store.get(), kFilterId, source, nullptr,
+      [](GObject* source_store, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Held> held = take(data);
+        GError* error = nullptr;
+        FilterPtr filter(webkit_user_content_filter_store_save_finish(
+            WEBKIT_USER_CONTENT_FILTER_STORE(source_store), result, &error));
+        Status failure;
+        if (!filter) {
+          failure = Error{std::string("the top-level document filter does not compile: ") +
+                          (error != nullptr ? error->message : "no reason given")};
+          g_clear_error(&error);
+        }
+        Compilation& compiled = **held;
+        const bool saved = filter != nullptr;
+        compiled.deliver(std::move(filter), std::move(failure));
+        // After the loads have gone out; a digest that cannot be written only means compiling
+        // again next time.
+        if (saved) {
+          g_file_set_contents(compiled.digest_file.c_str(), compiled.digest.c_str(), -1, nullptr);
+        }
+      },
+      hold(shared_from_this()));
+  g_bytes_unref(source);
+}
+
+void TopLevelDocumentFilter::Compilation::deliver(FilterPtr filter, Status failure) {
+  if (!done) return;  // the view was not made after all
+  if (filter) {
+    webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view.get()),
+                                           filter.get());
+  }
+  std::exchange(done, nullptr)(std::move(failure));
+}
 
 std::variant<TopLevelDocumentFilter, Error> TopLevelDocumentFilter::compile(
     const std::filesystem::path& folder) {
@@ -45,32 +119,29 @@ std::variant<TopLevelDocumentFilter, Error> TopLevelDocumentFilter::compile(
   }
   auto compilation = std::make_shared<Compilation>();
   compilation->store = adopt(webkit_user_content_filter_store_new(folder.c_str()));
-  const std::string rules = top_level_content_blocker_rules();
-  GBytes* source = g_bytes_new(rules.data(), rules.size());
-  webkit_user_content_filter_store_save(
-      compilation->store.get(), kFilterId, source, nullptr,
-      [](GObject* store, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<std::shared_ptr<Compilation>> held(
-            static_cast<std::shared_ptr<Compilation>*>(data));
-        Compilation& compiled = **held;
-        GError* error = nullptr;
-        const FilterPtr filter(webkit_user_content_filter_store_save_finish(
-            WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error));
-        Status failure;
-        if (!filter) {
-          failure = Error{std::string("the top-level document filter does not compile: ") +
-                          (error != nullptr ? error->message : "no reason given")};
-          g_clear_error(&error);
-        }
-        if (!compiled.done) return;  // the view was not made after all
+  compilation->rules = top_level_content_blocker_rules();
+  compilation->digest_file = folder / kDigestFile;
+  compilation->digest = digest_of(compilation->rules);
+  // A list about to be replaced loses its digest first, so that no later start takes the new
+  // list for the old rules (an older build run again, say).
+  if (stored_digest(compilation->digest_file) != compilation->digest) {
+    g_unlink(compilation->digest_file.c_str());
+    compilation->save();
+    return TopLevelDocumentFilter(std::move(compilation));
+  }
+  webkit_user_content_filter_store_load(
+      compilation->store.get(), kFilterId, nullptr,
+      [](GObject* source_store, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Held> held = take(data);
+        FilterPtr filter(webkit_user_content_filter_store_load_finish(
+            WEBKIT_USER_CONTENT_FILTER_STORE(source_store), result, nullptr));
         if (filter) {
-          webkit_user_content_manager_add_filter(
-              webkit_web_view_get_user_content_manager(compiled.view.get()), filter.get());
+          (*held)->deliver(std::move(filter), std::nullopt);
+        } else {
+          (*held)->save();  // missing or unreadable: compiled anew
         }
-        std::exchange(compiled.done, nullptr)(std::move(failure));
       },
-      new std::shared_ptr<Compilation>(compilation));
-  g_bytes_unref(source);
+      hold(compilation));
   return TopLevelDocumentFilter(std::move(compilation));
 }
 

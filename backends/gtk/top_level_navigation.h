@@ -42,9 +42,12 @@ namespace veltrano::gtk {
 inline constexpr int kBlockedByContentBlocker = 104;
 
 // The core's rule list, compiled by the engine in the background into a store under a folder
-// (some 20 to 80 ms) from the moment this is made, then given to a view's content manager.
+// (some 20 to 80 ms; loaded from there in a few when the rules are those of the last start) from
+// the moment this is made, then given to a view's content manager.
 class TopLevelDocumentFilter {
  public:
+  struct Compilation;
+
   // Starts compiling; an error when the store's folder cannot be made.
   static std::variant<TopLevelDocumentFilter, Error> compile(const std::filesystem::path& folder);
 
@@ -55,7 +58,6 @@ class TopLevelDocumentFilter {
   void install(WebKitWebView* view, std::function<void(Status)> done);
 
  private:
-  struct Compilation;
   explicit TopLevelDocumentFilter(std::shared_ptr<Compilation> compilation)
       : compilation_(std::move(compilation)) {}
   std::shared_ptr<Compilation> compilation_;
