@@ -33,6 +33,7 @@ CHILD = re.compile(r"= (\d+)$")
 # The first time a process opens a file that matches: (what it means, pattern).
 OPENS = [
     ("loads the GL driver", re.compile(r'"[^"]*/dri/[^"]*_dri\.so"')),
+    ("loads LLVM for the GL driver", re.compile(r'"[^"]*libLLVM[^"]*\.so[^"]*"')),
     ("loads GTK's EGL/GLX", re.compile(r'"[^"]*lib(EGL|GLX)[^"]*\.so[^"]*"')),
     ("opens a font", re.compile(r'"[^"]*\.(ttf|ttc|otf)"')),
     ("opens the icon theme", re.compile(r'"[^"]*/icons/[^"]*index\.theme"')),
@@ -60,6 +61,11 @@ def events(trace_path):
                     names.setdefault(int(child[1]), names.get(pid, "?"))
                 continue
             if call == "execve":
+                if "dbus-launch" in rest and (pid, "autolaunch") not in seen:
+                    # GLib's session-bus autolaunch: a fork of the whole process, made when no
+                    # session bus is set (as in this sandbox, unlike a desktop session).
+                    seen.add((pid, "autolaunch"))
+                    found.append((when, pid, "tries to autolaunch a session bus (dbus-launch)"))
                 if '"' in rest:
                     starting[pid] = (when, os.path.basename(rest.split('"')[1]))
                 if rest.rstrip().endswith("= 0") and pid in starting:  # not a failed attempt
