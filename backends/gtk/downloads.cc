@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,15 +84,22 @@ DownloadFacts& facts(WebKitDownload* download) {
   return *static_cast<DownloadFacts*>(g_object_get_data(G_OBJECT(download), "veltrano-download"));
 }
 
-// On the main loop, when the core has answered.
+// On the main loop, when the core has answered. `finished` is the window's download_finished as
+// it was when the download was asked about: the window may have gone since, and with it the
+// report of a download's end.
 void give_destination(WebKitDownload* download, std::optional<std::filesystem::path> destination,
+                      const std::weak_ptr<GtkWebWindow>& window,
                       const std::function<void(const std::filesystem::path&, bool)>& finished) {
   DownloadFacts& download_facts = facts(download);
   if (!destination) {
     webkit_download_cancel(download);
     return;
   }
-  if (download_facts.failed || download_facts.ended) {
+  const std::shared_ptr<GtkWebWindow> open = window.lock();
+  if (download_facts.failed || download_facts.ended || !open ||
+      !open->handlers().download_finished) {
+    // Nothing would report its end: it is not let write into the file.
+    if (!download_facts.ended) webkit_download_cancel(download);
     if (finished) finished(*destination, false);
     return;
   }
@@ -119,12 +127,13 @@ gboolean on_decide_destination(WebKitDownload* download, char* suggested_name, g
        .gesture = download_facts.gesture,
        .suggested_name = suggested_name != nullptr ? suggested_name : "",
        .replaces_navigation = download_facts.replaces_navigation},
-      [download, finished = window->handlers().download_finished](
+      [download, weak = std::weak_ptr(window), finished = window->handlers().download_finished](
           std::optional<std::filesystem::path> destination) {
-        run_on_main_loop([download, destination = std::move(destination), finished]() mutable {
-          give_destination(download, std::move(destination), finished);
-          g_object_unref(download);
-        });
+        run_on_main_loop(
+            [download, destination = std::move(destination), weak, finished]() mutable {
+              give_destination(download, std::move(destination), weak, finished);
+              g_object_unref(download);
+            });
       });
   return TRUE;
 }
