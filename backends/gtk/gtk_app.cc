@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "gtk_window.h"
-#include "main/program_entry.h"
 #include "main_loop_dispatch.h"
 #include "menu_model.h"
 #include "message_dialog.h"
@@ -53,11 +52,8 @@ std::variant<std::shared_ptr<Window>, Error> GtkApp::create_window(const WindowS
   auto on_closed = [weak = weak_from_this()](const Window& window) {
     if (auto self = weak.lock()) self->windows_.remove(window);
   };
-  auto on_failed = [weak = weak_from_this()](const Error& error) {
-    if (auto self = weak.lock()) fail_main_window_creation(self, error);
-  };
   auto opened = GtkWebWindow::open(application_, context_, settings, std::move(handlers),
-                                   std::move(on_closed), std::move(on_failed));
+                                   std::move(on_closed));
   if (auto* error = std::get_if<Error>(&opened)) return std::move(*error);
   auto window = std::get<std::shared_ptr<GtkWebWindow>>(std::move(opened));
   windows_.add(window);

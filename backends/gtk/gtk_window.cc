@@ -66,8 +66,7 @@ GtkWebWindow::GtkWebWindow(std::string label, WebViewHandlers handlers,
 
 std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
     GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
-    WebViewHandlers handlers, std::function<void(const Window&)> on_closed,
-    std::function<void(const Error&)> on_failed) {
+    WebViewHandlers handlers, std::function<void(const Window&)> on_closed) {
   // Compiles while the view and the window are made and come up.
   auto filter = TopLevelDocumentFilter::compile(settings.data_folder / "content-filters");
   if (auto* error = std::get_if<Error>(&filter)) return std::move(*error);
@@ -96,12 +95,13 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
   handle->waiting_.emplace_back([self = handle.get(), first_page = settings.first_page](
                                     WebKitWebView*) { self->load(first_page); });
   std::get<TopLevelDocumentFilter>(filter).install(
-      view, [self = std::weak_ptr(handle), on_failed = std::move(on_failed),
-             inner = settings.inner_size, min_inner = settings.min_inner_size](Status error) {
+      view, [self = std::weak_ptr(handle), inner = settings.inner_size,
+             min_inner = settings.min_inner_size](Status error) {
         const auto opened = self.lock();
         if (!opened || opened->view_ == nullptr) return;  // closed in the meantime
         if (error) {
-          on_failed(*error);  // the window never shows
+          // The window never shows.
+          if (opened->handlers_.creation_failed) opened->handlers_.creation_failed(*error);
           return;
         }
         // The first load starts the web process; it comes up while GTK realizes and maps the

@@ -21,13 +21,12 @@ namespace veltrano::gtk {
 class GtkWebWindow final : public Window, public std::enable_shared_from_this<GtkWebWindow> {
  public:
   // Creates the window. Once the top-level document filter is in place, the view loads its first
-  // page and the window shows. `on_closed` runs on the main loop when the window has been closed;
-  // `on_failed` there when the filter could not be compiled: then the window never shows and the
-  // view loads nothing.
+  // page and the window shows. `on_closed` runs on the main loop when the window has been closed.
+  // When the filter cannot be put in place, the handlers' creation_failed is raised there: then
+  // the window never shows and the view loads nothing.
   static std::variant<std::shared_ptr<GtkWebWindow>, Error> open(
       GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
-      WebViewHandlers handlers, std::function<void(const Window&)> on_closed,
-      std::function<void(const Error&)> on_failed);
+      WebViewHandlers handlers, std::function<void(const Window&)> on_closed);
 
   GtkWebWindow(std::string label, WebViewHandlers handlers,
                std::function<void(const Window&)> on_closed);

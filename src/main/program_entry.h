@@ -9,9 +9,9 @@ namespace veltrano {
 
 int run_client(Framework& framework);
 
-// For a backend whose engine finishes creating the main window only after setup_shell has
-// returned: that creation failed because of `cause`, and start-up ends as when setup_shell
-// returns the failure (the same text, exit status 101). Event-loop thread.
+// The main window's creation, finished by the backend after setup_shell returned, failed because
+// of `cause`: start-up ends as when setup_shell returns the failure (the same text, exit status
+// 101). Event-loop thread.
 void fail_main_window_creation(const AppHandle& app, const Error& cause);
 
 }  // namespace veltrano

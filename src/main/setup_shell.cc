@@ -12,6 +12,7 @@
 #include "main/handle_menu_command.h"
 #include "main/handle_process_failure.h"
 #include "main/main_window.h"
+#include "main/program_entry.h"
 #include "main/shell_state.h"
 #include "main/track_page_load.h"
 #include "navigation/guard_navigation.h"
@@ -106,6 +107,7 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                                     RequestFrame frame) {
             return handle_login_request(window, address, frame, *load_generation);
           },
+      .creation_failed = [app](const Error& cause) { fail_main_window_creation(app, cause); },
   };
 }
 

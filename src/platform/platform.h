@@ -141,6 +141,9 @@ struct WebViewHandlers {
   // A server asks for HTTP credentials for `url` (an origin is enough). True lets the engine show
   // its own login prompt; false cancels the request without a prompt.
   std::function<bool(Window& window, std::string_view url, RequestFrame frame)> authentication;
+  // For a backend that finishes making the web view on its loop after create_window returned:
+  // that failed because of `cause`, and the window never shows. Raised at most once.
+  std::function<void(const Error& cause)> creation_failed;
 };
 
 struct WindowSettings {

@@ -132,6 +132,8 @@ bool FakeWindow::request_authentication(std::string_view url, RequestFrame frame
   return handlers_.authentication(*this, url, frame);
 }
 
+void FakeWindow::report_creation_failed(const Error& cause) { handlers_.creation_failed(cause); }
+
 void FakeWindow::close() { handlers_ = {}; }
 
 }  // namespace veltrano::fake

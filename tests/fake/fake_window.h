@@ -78,6 +78,7 @@ class FakeWindow : public Window {
   void report_download_finished(const std::filesystem::path& destination, bool succeeded);
   void report_process_failure(WebProcessFailure failure);
   bool request_authentication(std::string_view url, RequestFrame frame);
+  void report_creation_failed(const Error& cause);
   // Drops the handlers, ending the cycle window → handler → application.
   void close();
 

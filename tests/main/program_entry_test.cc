@@ -62,16 +62,21 @@ TEST(RunClient, SetupFailureEndsWith101WithoutDialog) {
   EXPECT_EQ(framework.app()->record().exit_requests, std::vector<int>{101});
 }
 
-// A backend whose engine finishes making the web view later reports its failure then; start-up
-// ends exactly as when the creation fails inside the setup.
+// A backend whose engine finishes making the web view later reports its failure to the main
+// window's handlers then; start-up ends exactly as when the creation fails inside the setup.
 TEST(RunClient, MainWindowFailingAfterSetupEndsStartUpTheSameWay) {
-  const auto app = std::make_shared<fake::FakeApp>();
-  const std::string output =
-      error_output_of([&] { fail_main_window_creation(app, Error{"no web view runtime"}); });
+  FakeFramework framework;
+  int status = -1;
+  const std::string output = error_output_of([&] {
+    status = run_client(framework);
+    framework.app()->main_window()->report_creation_failed(Error{"no web view runtime"});
+  });
+  const fake::AppRecord record = framework.app()->record();
+  framework.app()->shut_down();
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(output, "setup failed: cannot create the main window: no web view runtime\n");
-  EXPECT_TRUE(app->record().dialogs.empty());
-  EXPECT_EQ(app->record().exit_requests, std::vector<int>{101});
-  app->shut_down();
+  EXPECT_TRUE(record.dialogs.empty());
+  EXPECT_EQ(record.exit_requests, std::vector<int>{101});
 }
 
 }  // namespace
