@@ -275,25 +275,27 @@ void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
 
 gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
                                       gpointer data) {
-  auto* self = static_cast<GtkWebWindow*>(data);
-  if (!refused_by_policy(error) || uri == nullptr ||
-      !reaches_navigation_guard(TopLevelLoadReport::RefusedByEngine, uri)) {
-    return FALSE;  // the engine's own handling: its error page for a load that failed
-  }
-  // The guard refuses it and hands it off; the view stays on its page, without the engine's
-  // error page. The end of the load follows as for any failed load: the navigation is over,
-  // which matters when a service page redirected off the service.
-  self->ask_navigation(uri);
-  return TRUE;
+  // A refusal that the guard hears of leaves the view on its page, without the engine's error
+  // page, which any other failed load gets. The end of the load follows as for any failed load:
+  // the navigation is over, which matters when a service page redirected off the service.
+  return refused_by_policy(error) && static_cast<GtkWebWindow*>(data)->report_refused(uri);
 }
 
 void GtkWebWindow::on_link_stopped(WebKitUserContentManager*, JSCValue* address, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
   if (self->view_ == nullptr || !jsc_value_is_string(address)) return;
+  // The click went nowhere: refused as the engine's refused load is.
   char* uri = jsc_value_to_string(address);
-  // The click went nowhere; the guard refuses it as it would the engine's refused load.
-  if (reaches_navigation_guard(TopLevelLoadReport::LinkStopped, uri)) self->ask_navigation(uri);
+  self->report_refused(uri);
   g_free(uri);
+}
+
+bool GtkWebWindow::report_refused(const char* uri) {
+  if (uri == nullptr || !reaches_navigation_guard(TopLevelLoadReport::RefusedByEngine, uri)) {
+    return false;
+  }
+  ask_navigation(uri);  // the guard refuses it and hands it off
+  return true;
 }
 
 void GtkWebWindow::report_top_level_load(TopLevelLoadReport report, const char* uri) {

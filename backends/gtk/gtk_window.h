@@ -65,6 +65,9 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
 
   bool ask_navigation(std::string_view uri);
   void report_top_level_load(TopLevelLoadReport report, const char* uri);
+  // A load refused, or a link click stopped before the engine started it: true when the guard
+  // heard of it (the filter blocks the address).
+  bool report_refused(const char* uri);
   void report_new_window(WebKitNavigationAction* action);
   void report_load(PageLoadEvent event);
   void load(const std::string& uri);

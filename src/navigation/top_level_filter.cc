@@ -71,9 +71,7 @@ bool blocked_at_top_level(std::string_view address) {
 bool reaches_navigation_guard(TopLevelLoadReport report, std::string_view address) {
   const std::optional<Url> url = parse_url(address);
   if (!url) return false;
-  const bool refused =
-      report == TopLevelLoadReport::RefusedByEngine || report == TopLevelLoadReport::LinkStopped;
-  return passes_top_level_filter(*url) != refused;
+  return passes_top_level_filter(*url) != (report == TopLevelLoadReport::RefusedByEngine);
 }
 
 }  // namespace veltrano

@@ -33,15 +33,16 @@ bool blocked_at_top_level(std::string_view address);
 
 // What the engine reports about a top-level load, once the filter is in place.
 enum class TopLevelLoadReport {
-  Requested,        // the document's request starts (after the filter let it through)
-  Redirected,       // the request was redirected to the address (the filter checks it next)
-  RefusedByEngine,  // the engine refused to load the address (the filter, or its own policy)
-  LinkStopped,      // the link watcher stopped a click on a link to the address
+  Requested,   // the document's request starts (after the filter let it through)
+  Redirected,  // the request was redirected to the address (the filter checks it next)
+  // The load of the address was refused (by the filter, or the engine's own policy), or stopped
+  // before the engine started it (the link watcher stopped a click on a link to it).
+  RefusedByEngine,
 };
 
 // Whether a report is a navigation for the guard: a request or redirect that the filter lets
-// through (the guard starts the load's tracking), or a refused load or stopped link that the
-// filter would block (the guard refuses it). A redirect to an address the filter blocks is reported
+// through (the guard starts the load's tracking), or a refused load that the filter would block
+// (the guard refuses it). A redirect to an address the filter blocks is reported
 // again, refused; a refused load that the filter lets through is not a navigation the guard refuses
 // (a response turned into a download, say). Each navigation thus reaches the guard once per
 // start or redirect. An address that does not parse reaches it never.

@@ -121,17 +121,13 @@ TEST(TopLevelFilter, EachNavigationReachesTheGuardOnce) {
       {RefusedByEngine, "mailto:someone@elsewhere.example", true},
       {RefusedByEngine, "data:text/html,hi", true},
       {RefusedByEngine, logo, true},
-      {LinkStopped, "https://elsewhere.example/", true},
-      {LinkStopped, "file:///etc/hosts", true},
+      {RefusedByEngine, "file:///etc/hosts", true},
       // The engine's own loads that no navigation asked for: its error page, an empty document.
       {Requested, "about:blank", false},
-      // A refused service page is no refused navigation (its response became a download).
+      // A refused service page is no refused navigation (its response became a download); the
+      // link watcher stops no link to one, and should it claim so, no navigation was started.
       {RefusedByEngine, service, false},
       {RefusedByEngine, recovery, false},
-      // The watcher stops no link to a page the filter lets through; should one claim so, the
-      // guard does not hear of it, as no navigation was started.
-      {LinkStopped, service, false},
-      {LinkStopped, recovery, false},
       // Nothing parses: nothing to ask.
       {Requested, "", false},
       {RefusedByEngine, "", false},
