@@ -11,9 +11,11 @@ namespace {
 // activation of its own (a button inside the link, say) comes first on the event's path; the
 // link navigates its own document when its target (or the document's base target) names it; a
 // click with a modifier key may open a window or save the target instead, which the engine asks
-// about on its own paths. The listener is the window's, in the bubbling phase, so that the page's
-// own handlers have run before it: one that takes the click over (preventDefault) is left to do
-// so, and a click whose propagation the page stops goes the engine's way, to the filter.
+// about on its own paths. The listener is the window's, added at document start, in the bubbling
+// phase: the handlers on the page's elements and its document run before it, so that one taking
+// the click over (preventDefault) is left to do so, and a click whose propagation one of them
+// stops goes the engine's way, to the filter. Click listeners that the page adds to the window
+// itself run after it, and find a click it stopped already default-prevented.
 constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(pattern));
   const HTML = 'http://www.w3.org/1999/xhtml';
   const SVG = 'http://www.w3.org/2000/svg';
