@@ -38,9 +38,12 @@ struct TopLevelDocumentFilter::Compilation : std::enable_shared_from_this<Compil
   std::string digest;              // of `rules`
   GObjectPtr<WebKitWebView> view;  // with `done`, set by install()
   std::function<void(Status)> done;
+  // The engine's answer, kept until install() has been called.
+  std::optional<std::pair<FilterPtr, Status>> finished;
 
   void save();
   void deliver(FilterPtr filter, Status failure);
+  void hand_over();
 };
 
 namespace {
@@ -103,7 +106,12 @@ void TopLevelDocumentFilter::Compilation::save() {
 }
 
 void TopLevelDocumentFilter::Compilation::deliver(FilterPtr filter, Status failure) {
-  if (!done) return;  // the view was not made after all
+  finished.emplace(std::move(filter), std::move(failure));
+  if (done) hand_over();
+}
+
+void TopLevelDocumentFilter::Compilation::hand_over() {
+  auto [filter, failure] = *std::exchange(finished, std::nullopt);
   if (filter) {
     webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view.get()),
                                            filter.get());
@@ -148,6 +156,16 @@ std::variant<TopLevelDocumentFilter, Error> TopLevelDocumentFilter::compile(
 void TopLevelDocumentFilter::install(WebKitWebView* view, std::function<void(Status)> done) {
   compilation_->view = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(G_OBJECT(view))));
   compilation_->done = std::move(done);
+  // The engine answered before the view was made: `done` runs from the main loop all the same.
+  if (compilation_->finished) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<Held*>(data))->hand_over();
+          return G_SOURCE_REMOVE;
+        },
+        hold(compilation_), [](gpointer data) { take(data); });
+  }
 }
 
 void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_link, gpointer data) {

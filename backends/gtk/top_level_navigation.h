@@ -53,8 +53,9 @@ class TopLevelDocumentFilter {
 
   // Once the list is compiled, adds it to the view's content manager and runs `done` on the main
   // loop, with nothing, or with the reason the list could not be compiled (the view then has
-  // none). Called before the main loop runs again after compile(); nothing of the loop runs
-  // inside it. The view must load nothing until `done` has reported success.
+  // none); never inside this call, also when the engine has answered already. Called once, best
+  // before the main loop runs again after compile(). The view must load nothing until `done` has
+  // reported success.
   void install(WebKitWebView* view, std::function<void(Status)> done);
 
  private:
