@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,8 +92,11 @@ HRESULT on_page_load(const State& state, Window& window, ICoreWebView2* sender,
   return S_OK;
 }
 
-void finish_download(const State& state, const std::filesystem::path& destination, bool done) {
-  if (state->handlers.download_finished) state->handlers.download_finished(destination, done);
+using DownloadFinished = std::function<void(const std::filesystem::path&, bool)>;
+
+void finish_download(const DownloadFinished& finished, const std::filesystem::path& destination,
+                     bool done) {
+  if (finished) finished(destination, done);
 }
 
 // The core's answer, on the window thread: the engine saves to `destination` or cancels, and then
@@ -108,19 +112,21 @@ void give_destination(const State& state, std::uint64_t number,
     pending.deferral->Complete();
     return;
   }
-  auto finished = std::make_shared<bool>(false);
+  // The engine holds this handler as long as the download: it holds the report of its end, not
+  // the web view's state, which must go with the web view (a later answer then tells so).
+  auto ended = std::make_shared<bool>(false);
   EventRegistrationToken token{};
   HRESULT result = pending.operation->add_StateChanged(
       make_callback<ICoreWebView2StateChangedEventHandler>(
-          [state, destination = *destination, finished](ICoreWebView2DownloadOperation* sender,
-                                                        IUnknown*) -> HRESULT {
+          [finished = state->handlers.download_finished, destination = *destination, ended](
+              ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
             COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
-            if (*finished || FAILED(sender->get_State(&now)) ||
+            if (*ended || FAILED(sender->get_State(&now)) ||
                 now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
               return S_OK;
             }
-            *finished = true;  // an interrupted download is never resumed: it has failed
-            finish_download(state, destination, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+            *ended = true;  // an interrupted download is never resumed: it has failed
+            finish_download(finished, destination, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
             return S_OK;
           })
           .Get(),
@@ -128,7 +134,7 @@ void give_destination(const State& state, std::uint64_t number,
   if (SUCCEEDED(result)) result = pending.args->put_ResultFilePath(destination->c_str());
   if (FAILED(result)) {
     pending.args->put_Cancel(TRUE);
-    finish_download(state, *destination, false);
+    finish_download(state->handlers.download_finished, *destination, false);
   }
   pending.deferral->Complete();
 }
@@ -174,7 +180,7 @@ HRESULT on_download_starting(const State& state, Window& window,
           if (const State alive = weak.lock()) return give_destination(alive, number, destination);
           // The web view went meanwhile (closed, or replaced after its engine ended), and the
           // download with it.
-          if (destination && finished) finished(*destination, false);
+          if (destination) finish_download(finished, *destination, false);
         });
       });
   return S_OK;
