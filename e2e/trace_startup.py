@@ -1,6 +1,7 @@
 """Where the client's start-up time goes: which process starts when, and when each reaches the
-display, the GL driver, the fonts and the service, relative to the client's exec; and when the
-service's /home is painted. A diagnostic for start-up work, not a test.
+display, the GL driver (and its LLVM), the fonts and the service, relative to the client's exec,
+each attempt to autolaunch a session bus (the sandbox has none); and when the service's /home is
+painted. A diagnostic for start-up work, not a test.
 
     trace_startup.py --client PATH --paint-watch PATH [--warm] [--keep FILE]
 
