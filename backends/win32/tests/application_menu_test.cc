@@ -141,9 +141,17 @@ LRESULT CALLBACK record_commands(HWND window, UINT message, WPARAM wparam, LPARA
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// Keys typed in the page are translated as the window's own keys are: exactly their modifiers,
-// as the thread's key state holds them.
-TEST(ApplicationMenu, KeysFromThePageMatchTheAcceleratorsExactly) {
+// Runs `undo` when the scope ends, also when an assertion ends the test early: what a test changes
+// of the thread and the process must not reach the tests after it.
+template <typename Undo>
+struct Restore {
+  Undo undo;
+  ~Restore() { undo(); }
+};
+
+// The menu's table translates a key with exactly the modifiers of the item, as the thread's key
+// state holds them: none more, none fewer.
+TEST(ApplicationMenu, TheTableTranslatesExactlyTheModifiers) {
   auto created = ApplicationMenu::create(shell_like_bar());
   const auto& menu = std::get<std::unique_ptr<ApplicationMenu>>(created);
   WNDCLASSEXW window_class{};
@@ -152,13 +160,17 @@ TEST(ApplicationMenu, KeysFromThePageMatchTheAcceleratorsExactly) {
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = L"VeltranoAcceleratorTest";
   ASSERT_TRUE(RegisterClassExW(&window_class));
+  const Restore unregister{
+      [&window_class] { UnregisterClassW(window_class.lpszClassName, window_class.hInstance); }};
   HWND window = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                 nullptr, window_class.hInstance, nullptr);
   ASSERT_TRUE(window);
+  const Restore destroy{[window] { DestroyWindow(window); }};
   std::vector<WORD> commands;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&commands));
   BYTE held[256] = {};
   ASSERT_TRUE(GetKeyboardState(held));
+  const Restore keys{[&held] { SetKeyboardState(held); }};
 
   struct Case {
     UINT key;
@@ -192,7 +204,6 @@ TEST(ApplicationMenu, KeysFromThePageMatchTheAcceleratorsExactly) {
     message.lParam = alt ? 1 | (1 << 29) : 1;
     commands.clear();
     const bool translated = TranslateAcceleratorW(window, menu->accelerators(), &message) != 0;
-    SetKeyboardState(held);
     if (!c.id) {
       EXPECT_FALSE(translated);
       EXPECT_TRUE(commands.empty());
@@ -202,8 +213,6 @@ TEST(ApplicationMenu, KeysFromThePageMatchTheAcceleratorsExactly) {
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(menu->item_id(commands[0]), c.id);
   }
-  DestroyWindow(window);
-  UnregisterClassW(window_class.lpszClassName, window_class.hInstance);
 }
 
 }  // namespace
