@@ -1,6 +1,6 @@
 """The flood: a service page's script that sends the window to other hosts ten times every
 10 ms, by link clicks, by assigning location, or by clicks for a share of the time and then by
-location. A second after it ends, it asks the service for /done?<navigations>."""
+location. When it ends, it asks the service for /done?<navigations>."""
 
 from foreign import FOREIGN_HOST
 
@@ -25,9 +25,8 @@ const timer = setInterval(() => {
   }
   if (Date.now() - start > end) {
     clearInterval(timer);
-    // Once the client has let the last navigation go ahead (within a second): the start of a
-    // navigation cancels what the page is fetching.
-    setTimeout(() => fetch('/done?' + n), 1000);
+    // Kept alive: a navigation that starts meanwhile does not cancel it.
+    fetch('/done?' + n, {keepalive: true});
   }
 }, 10);""" % (seconds * 1000 * clicking_share, seconds * 1000, FOREIGN_HOST,
               NAVIGATIONS["clicks"], NAVIGATIONS["location"])
