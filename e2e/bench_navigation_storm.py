@@ -82,7 +82,6 @@ def main():
         after = sample(pid, case.service, started)
     finally:
         case.close()
-        case.service.close()
         shutil.rmtree(work, ignore_errors=True)
 
     print("   time (s)  threads  VmRSS (MiB)  VmSize (MiB)  requests seen")
