@@ -86,7 +86,7 @@ def measure(case, client, run, navigation):
 def pss_mib(client):
     """PSS in MiB of the client's own process, its web processes, the rest (the network
     process), and all of them."""
-    tree = [client.process.pid] + processes.descendants(client.process.pid, ())
+    tree = processes.tree(client.process.pid)
     web = processes.web_processes(tree)
     rest = [p for p in tree if p != client.process.pid and p not in web]
     parts = [processes.pss_kib(pids)[0] / 1024 for pids in ([client.process.pid], web, rest)]

@@ -23,6 +23,11 @@ def descendants(root, exclude):
     return found
 
 
+def tree(root):
+    """The process and every process below it."""
+    return [root] + descendants(root, ())
+
+
 def web_processes(pids):
     """Those of the processes that are WebKit web processes."""
     found = []

@@ -290,10 +290,6 @@ FLOOD_SECONDS = 60
 FLOOD = page(script=flood_script.script(FLOOD_SECONDS, 0.5))  # clicks, then location
 
 
-def client_processes(client):
-    return [client.process.pid] + processes.descendants(client.process.pid, ())
-
-
 def flood(case):
     """A page that sends the window to other hosts 1000 times a second for a minute, by link
     clicks and then by script: one dialog at a time, nothing sent, a handful of web processes
@@ -303,7 +299,7 @@ def flood(case):
     world = watch_foreign_hosts(case)
     client = case.start_at(page())
     time.sleep(3)
-    idle = processes.pss_kib(client_processes(client))[0]
+    idle = processes.pss_kib(processes.tree(client.process.pid))[0]
     mark = world.mark()
     service_since = go_to(case, client, {"/home": FLOOD})
     started = time.monotonic()
@@ -312,7 +308,7 @@ def flood(case):
     while time.monotonic() - started < FLOOD_SECONDS + 2:
         # A sample near the switch may belong to either half; those of the clicks end early.
         half = halves[0 if time.monotonic() - started < FLOOD_SECONDS / 2 - 2 else 1]
-        tree = client_processes(client)
+        tree = processes.tree(client.process.pid)
         half["peak"] = max(half["peak"], processes.pss_kib(tree)[0])
         half["web processes"] = max(half["web processes"], len(processes.web_processes(tree)))
         dialogs = client.dialogs()
