@@ -301,8 +301,10 @@ def flood(case):
     time.sleep(3)
     idle = processes.pss_kib(processes.tree(client.process.pid))[0]
     mark = world.mark()
-    service_since = go_to(case, client, {"/home": FLOOD})
+    # Before the page's flood clock starts: a sample of the clicks' half is never taken for one
+    # of the location's.
     started = time.monotonic()
+    service_since = go_to(case, client, {"/home": FLOOD})
     halves = [{"peak": idle, "web processes": 0}, {"peak": idle, "web processes": 0}]
     most_dialogs, menu_checks, moved = 0, 0, set()
     while time.monotonic() - started < FLOOD_SECONDS + 2:
