@@ -8,6 +8,7 @@
 
 #include "platform/asset_origin_answer.h"
 #include "utf.h"
+#include "webview2/com_object.h"
 #include "webview2/com_string.h"
 
 namespace veltrano::win32::webview2 {
@@ -21,8 +22,8 @@ ComPtr<ICoreWebView2WebResourceResponse> engine_response(ICoreWebView2Environmen
   if (answer.body.size() > std::numeric_limits<UINT>::max()) return nullptr;
   ComPtr<IStream> content;
   if (!answer.body.empty()) {
-    content.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
-                                     static_cast<UINT>(answer.body.size())));
+    content = adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
+                                      static_cast<UINT>(answer.body.size())));
     if (!content) return nullptr;
   }
   ComPtr<ICoreWebView2WebResourceResponse> response;

@@ -38,9 +38,7 @@ class Callback final : public ComObject<Interface> {
 template <typename Interface, typename... Args>
 Microsoft::WRL::ComPtr<Interface> make_callback_impl(
     Handler<Args...>*, std::type_identity_t<std::function<HRESULT(Args...)>> body) {
-  Microsoft::WRL::ComPtr<Interface> handler;
-  handler.Attach(new Callback<Interface, Args...>(std::move(body)));
-  return handler;
+  return adopt<Interface>(new Callback<Interface, Args...>(std::move(body)));
 }
 template <typename Interface, typename Body>
 Microsoft::WRL::ComPtr<Interface> make_callback(Body body) {

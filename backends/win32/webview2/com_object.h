@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include <wrl/client.h>
+
 namespace veltrano::win32::webview2 {
 
 template <typename Interface, typename... AlsoOffered>
@@ -35,5 +37,14 @@ class ComObject : public Interface {
  private:
   std::atomic<ULONG> references_{1};  // the creator's reference
 };
+
+// Owns `created` with the one count it was made with. (ComPtr::Attach would do that with
+// Microsoft's header, but mingw-w64's counts it once more, and the object would never go.)
+template <typename T>
+Microsoft::WRL::ComPtr<T> adopt(T* created) {
+  Microsoft::WRL::ComPtr<T> owner(created);
+  if (created) created->Release();
+  return owner;
+}
 
 }  // namespace veltrano::win32::webview2
