@@ -21,7 +21,9 @@
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
 #          gives later through a deferral, and land in the user's download folder, the second
 #          under a numbered name; a navigation that turns into a download ends the connecting
-#          title.
+#          title; while a download is still in progress, one whose browser process ends before
+#          the client has answered is reported failed (its reserved file removed), the answer
+#          not given to the ended engine.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -61,7 +63,9 @@ case $scenario in
   downloads-and-logins)
     actions="login:https://$host/account;login:https://elsewhere.example/account"
     actions="$actions;download:https://$host/files/report.txt;download:https://$host/files/report.txt"
-    actions="$actions;download-navigation:https://$host/files/attachment.txt;menu:退出"
+    actions="$actions;download-navigation:https://$host/files/attachment.txt"
+    actions="$actions;download-stalled:https://$host/files/big.bin"
+    actions="$actions;download-then-crash:https://$host/files/lost.txt;menu:退出"
     # The user's download folder, as the known folder is redirected per user.
     mkdir "$work/downloads"
     downloads_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
@@ -225,10 +229,17 @@ EXPECTED
 ^starting https://$host/files/attachment\.txt allowed; title 正在连接… · Veltrano\$
 ^download https://$host/files/attachment\.txt started, handled 1, to $downloads\\\\attachment\.txt\$
 ^after the download; title Veltrano\$
+^download https://$host/files/big\.bin started, handled 1, to $downloads\\\\big\.bin, stalled\$
+^download https://$host/files/lost\.txt asked, the answer deferred\$
+^process-failed browser\$
 EXPECTED
     for file in "report.txt" "report (1).txt"; do
       grep -q "downloaded by the fake runtime" "$work/downloads/$file" || fail "no download in $file"
     done
+    [ ! -e "$work/downloads/lost.txt" ] ||
+      fail "the download lost with its web view was not reported failed: lost.txt is still there"
+    ! grep -q "^download https://$host/files/lost\.txt lost" "$work/log" ||
+      fail "the answer for lost.txt went to the ended browser process"
     ;;
 esac
 case $scenario in

@@ -4,7 +4,9 @@
 // for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, after the
 // first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
 // typed in the page, "menu:LABEL", "move-window", "crash:renderer" or "crash:browser",
-// "login:URL", "download:URL", "download-navigation:URL"), asks the client for the
+// "login:URL", "download:URL", "download-navigation:URL", "download-stalled:URL" that never
+// ends, "download-then-crash:URL" whose browser process ends before the client answers), asks
+// the client for the
 // built-in assets, and writes what the client did to the log file named by
 // VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. The faults named in VELTRANO_FAKE_FAULTS make it
 // fail as a real runtime may.
@@ -15,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,8 +91,15 @@ void after_pause(UINT milliseconds, std::function<void()> task) {
 template <typename Interface, typename... AlsoOffered>
 using Object = ComObject<Interface, AlsoOffered...>;
 
+// An event's handlers, held as long as the object that raises it, as the real runtime does.
 template <typename Handler>
 struct Handlers {
+  Handlers() = default;
+  Handlers(const Handlers&) = delete;
+  Handlers& operator=(const Handlers&) = delete;
+  ~Handlers() {
+    for (auto* handler : list) handler->Release();
+  }
   std::vector<Handler*> list;
   HRESULT add(Handler* handler, EventRegistrationToken* token) {
     handler->AddRef();
@@ -380,11 +390,16 @@ KeyPress parse_key(std::wstring spec) {
   return press;
 }
 
+// Downloads that never end, kept by the runtime beyond their web view.
+std::vector<DownloadOperation*> stalled_downloads;
+
 class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebView2> {
  public:
   explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
-  // After the browser process has ended, as the real runtime's objects are.
-  bool dead = false;
+  // After the browser process has ended, as the real runtime's objects are. Shared with the
+  // downloads, which hold no web view: a download's answer, kept by the client, must not keep
+  // the web view and the client's handlers on it alive.
+  const std::shared_ptr<bool> dead = std::make_shared<bool>(false);
   Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> keys;
   HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h,
                                               EventRegistrationToken* token) override {
@@ -408,8 +423,8 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
-    log("navigate %s%s", utf8(uri).c_str(), dead ? " refused: the browser process has ended" : "");
-    if (dead) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    log("navigate %s%s", utf8(uri).c_str(), *dead ? " refused: the browser process has ended" : "");
+    if (*dead) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     queue_navigation(uri);
     return S_OK;
   }
@@ -475,7 +490,7 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   // The runtime raises each event from a message of its own, so what a handler queued for the
   // window thread has run before the next event, and before the log reads the title.
   void run_navigation(std::wstring uri) {
-    if (dead) return;  // a navigation that a crashed browser process had started never ends
+    if (*dead) return;  // a navigation that a crashed browser process had started never ends
     auto* args = new StartingArgs(uri);
     for (auto* h : starting_.list) h->Invoke(this, args);
     const bool cancelled = args->cancelled;
@@ -560,7 +575,7 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     auto* args =
         new ProcessFailedArgs(browser ? COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED
                                       : COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
-    dead = browser;
+    *dead = browser;
     log("process-failed %s", utf8(which.c_str()).c_str());
     for (auto* h : process_failed_.list) h->Invoke(this, args);
     args->Release();
@@ -575,19 +590,26 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
 
   // The engine's own choice is its download folder and the URL's last segment; the file is
   // "downloaded" at once to wherever the client says, once its handler has answered (a deferral
-  // it took completed); `then` runs after that.
-  void download(const std::wstring& uri, std::function<void()> then = {}) {
+  // it took completed); `then` runs after that. A stalled download stays in progress, held by
+  // the runtime (not the web view) as long as the process lives; a web view whose browser process
+  // has ended downloads nothing and reports nothing.
+  void download(const std::wstring& uri, std::function<void()> then = {}, bool stalls = false) {
     auto* operation = new DownloadOperation(uri);
     auto* args = new DownloadArgs(
         operation, L"C:\\users\\engine\\Downloads\\" + uri.substr(uri.rfind(L'/') + 1));
     for (auto* h : downloads_.list) h->Invoke(this, args);
     log("download %s asked%s", utf8(uri.c_str()).c_str(),
         args->deferral ? ", the answer deferred" : "");
-    auto go_on = [uri, args, operation, then = std::move(then)] {
-      log("download %s %s, handled %d, to %s", utf8(uri.c_str()).c_str(),
-          args->cancelled ? "cancelled" : "started", args->handled,
-          utf8(args->path.c_str()).c_str());
-      if (!args->cancelled) {
+    auto go_on = [dead = dead, uri, args, operation, stalls, then = std::move(then)] {
+      log("download %s %s, handled %d, to %s%s", utf8(uri.c_str()).c_str(),
+          *dead             ? "lost with the browser process"
+          : args->cancelled ? "cancelled"
+                            : "started",
+          args->handled, utf8(args->path.c_str()).c_str(), stalls ? ", stalled" : "");
+      if (stalls) {
+        operation->AddRef();
+        stalled_downloads.push_back(operation);
+      } else if (!args->cancelled && !*dead) {
         FILE* file = _wfopen(args->path.c_str(), L"wb");
         if (file) {
           std::fputs("downloaded by the fake runtime\n", file);
@@ -655,6 +677,11 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       download(action.substr(9));
     } else if (action.rfind(L"download-navigation:", 0) == 0) {
       navigate_to_download(action.substr(20));
+    } else if (action.rfind(L"download-stalled:", 0) == 0) {
+      download(action.substr(17), {}, true);
+    } else if (action.rfind(L"download-then-crash:", 0) == 0) {
+      download(action.substr(20));
+      fail_process(L"browser");
     } else if (action.rfind(L"menu:", 0) == 0) {
       // The menu item with this label, chosen with the mouse.
       const UINT command = find_menu_item(GetMenu(host_), action.substr(5));
