@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   WebKitSettings* settings = webkit_settings_new();
-  if (veltrano::Status error = veltrano::gtk::disable_link_preconnect(settings)) {
+  if (veltrano::Status error = veltrano::gtk::set_navigation_features(settings)) {
     std::fprintf(stderr, "%s\n", error->text.c_str());
     return 2;
   }

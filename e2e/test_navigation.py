@@ -105,8 +105,9 @@ addEventListener('load', () => setTimeout(() => {
             "mailto:someone@" + FOREIGN_HOST),
     confirm("tel: from script", {"/home": page(script="location = 'tel:+1-555-0100';")},
             "tel:+1-555-0100", CANCEL),
-    # The engine commits these at once; the client refuses them right after and the service page
-    # comes back.
+    # The engine announces these to the page before it starts them, and the client stops them
+    # there; an engine that does not commits them at once, and the client refuses them right
+    # after (the service page then comes back).
     refuse("location = 'about:blank'", {"/home": page(script=once("location = 'about:blank';"))}),
     refuse("location.replace('about:srcdoc')",
            {"/home": page(script=once("location.replace('about:srcdoc');"))}),
@@ -121,6 +122,16 @@ addEventListener('load', () => setTimeout(() => { %s }, 300));</script>""" % onc
                 "const a = document.createElement('a'); a.href = 'about:blank';"
                 "a.target = '_top'; document.body.append(a); a.click();")))}),
 ]
+
+BLANKS_ITSELF = """
+const field = document.createElement('input');
+document.body.append(field);
+field.value = 'typed';
+history.pushState(null, '', '/pushed');
+location.hash = 'part';
+location.replace('about:blank');
+setTimeout(() => fetch('/still-here?' + [field.value, location.pathname, location.hash.slice(1)]
+    .join('&')), 1500);"""
 
 REDIRECTED_AND_CLICKED = [
     confirm("301 from the service", {"/home": page(script="location = '/moved/301';"),
@@ -237,16 +248,19 @@ def scripted(case):
     case.expect_request("/home", since, 10, "Back leads to /home")
     case.expect_stays(lambda: not client.dialogs(), 2, "with no notice on the way",
                       "no dialog", lambda: repr(client.dialogs()))
-    # A page that blanks itself on every load comes back once, then the recovery page stays.
-    since = go_to(case, client, {"/home": page(script="location.replace('about:blank');")})
+    # A page that blanks itself is stopped before its document goes: it keeps its state (a
+    # field's text, an address changed within the document, its timers) and is not loaded
+    # again. Changes within the document bring no dialog.
+    since = go_to(case, client, {"/home": page(script=BLANKS_ITSELF)})
     wid = case.expect_dialog(client, NOTICE_TITLE, 10, "a page that blanks itself: the notice")
-    case.expect_painted("blank-loop", {"#f5f8fa": 200000, "#087e8b": 3000}, 10,
-                        "it came back once, then the recovery page is shown")
-    homes = [r for r in case.service.requests[since:] if r.path == "/home"]
-    case.check(len(homes) == 2, "the page was loaded again once", 2, len(homes))
     case.display.key(wid, OK)
     case.expect(lambda: not client.dialogs(), 10, "the notice closes", "no dialog",
                 lambda: repr(client.dialogs()))
+    case.expect_request("/still-here?typed&/pushed&part", since, 10,
+                        "the page lives on with its field, its pushed address and its fragment")
+    homes = [r for r in case.service.requests[since:] if r.path == "/home"]
+    case.check(len(homes) == 1, "the page was not loaded again", 1, len(homes))
+    case.expect_painted("blanks-itself", {PAGE_COLOR: 200000}, 5, "the service page stays")
     case.check(client.title() == PRODUCT_TITLE, "the title is 'Veltrano'", PRODUCT_TITLE,
                client.title())
 
@@ -292,8 +306,8 @@ FLOOD = page(script=flood_script.script(FLOOD_SECONDS, 0.5))  # clicks, then loc
 
 def flood(case):
     """A page that sends the window to other hosts 1000 times a second for a minute, by link
-    clicks and then by script: one dialog at a time, nothing sent, a handful of web processes
-    (not one per navigation; none for the clicks, which never become navigations), the menu
+    clicks and then by script: one dialog at a time, nothing sent, no web process for another
+    site (the page's navigations are stopped before they become the engine's), the menu
     answering throughout, and the client works afterwards. Memory is printed, per half; the
     navigation benchmark measures it."""
     world = watch_foreign_hosts(case)
@@ -340,8 +354,9 @@ def flood(case):
         (clicks["web processes"] <= 1,
          "the clicks became no navigations: no web process for another site", "1",
          clicks["web processes"]),
-        (script["web processes"] <= 6, "a handful of web processes, not one per navigation",
-         "<= 6", script["web processes"]),
+        (script["web processes"] <= 1,
+         "nor did the script's: no web process for another site", "1",
+         script["web processes"]),
         (client.process.poll() is None, "the client is still running", "running",
          client.process.poll()),
     ])

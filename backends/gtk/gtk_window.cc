@@ -73,7 +73,7 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
   auto session = create_network_session(settings.data_folder);
   if (auto* error = std::get_if<Error>(&session)) return std::move(*error);
   auto web_settings = create_web_settings(settings);
-  if (Status error = disable_link_preconnect(web_settings.get())) return std::move(*error);
+  if (Status error = set_navigation_features(web_settings.get())) return std::move(*error);
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session",
                                    std::get<GObjectPtr<WebKitNetworkSession>>(session).get(),
@@ -284,7 +284,8 @@ gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri
 void GtkWebWindow::on_link_stopped(WebKitUserContentManager*, JSCValue* address, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
   if (self->view_ == nullptr || !jsc_value_is_string(address)) return;
-  // The click went nowhere: refused as the engine's refused load is.
+  // The click or the document's navigation went nowhere: refused as the engine's refused load
+  // is.
   char* uri = jsc_value_to_string(address);
   self->report_refused(uri);
   g_free(uri);

@@ -184,19 +184,22 @@ void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_li
   webkit_user_script_unref(script);
 }
 
-Status disable_link_preconnect(WebKitSettings* settings) {
+Status set_navigation_features(WebKitSettings* settings) {
   WebKitFeatureList* features = webkit_settings_get_all_features();
-  bool found = false;
-  for (gsize i = 0; i < webkit_feature_list_get_length(features) && !found; ++i) {
+  bool preconnect = false;
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features, i);
     const char* identifier = webkit_feature_get_identifier(feature);
-    if (identifier != nullptr && std::string_view(identifier) == "LinkPreconnect") {
+    if (identifier == nullptr) continue;
+    if (std::string_view(identifier) == "LinkPreconnect") {
       webkit_settings_set_feature_enabled(settings, feature, FALSE);
-      found = true;
+      preconnect = true;
+    } else if (std::string_view(identifier) == "NavigationAPI") {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
     }
   }
   webkit_feature_list_unref(features);
-  if (!found) return Error{"the web engine has no LinkPreconnect feature to switch off"};
+  if (!preconnect) return Error{"the web engine has no LinkPreconnect feature to switch off"};
   return std::nullopt;
 }
 

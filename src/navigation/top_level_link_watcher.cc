@@ -77,6 +77,25 @@ constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(patt
     event.preventDefault();
     post.postMessage(url);
   });
+
+  // Where the engine has the navigation API, the document's own navigations that are no click
+  // (a script's location, a form, a meta refresh) are announced before they start; the same
+  // rule stops them. Left to the engine: what the page may not cancel, a traversal (Back must
+  // always work), a reload, a download and a change within this document. Navigations that
+  // another origin's document starts, and redirects, are never announced: the filter sees them.
+  if (typeof navigation === 'object' && navigation !== null) {
+    navigation.addEventListener('navigate', (event) => {
+      if (!event.cancelable || event.defaultPrevented || event.downloadRequest !== null ||
+          event.destination.sameDocument ||
+          !(event.navigationType === 'push' || event.navigationType === 'replace')) {
+        return;
+      }
+      const url = event.destination.url;
+      if (passes.some((p) => p.test(url))) return;
+      event.preventDefault();
+      post.postMessage(url);
+    });
+  }
 })();
 )js";
 

@@ -24,7 +24,9 @@ namespace {
 // Just enough of a window, a document and their elements for the script. An element is
 // element(namespace, local name, attributes, xlink:href); click(path, event fields, base
 // target) dispatches a click along the path (target first) and tells whether the script
-// stopped it and what it posted.
+// stopped it and what it posted. With the navigation API (NAVIGATION_API true),
+// navigate(address, event fields, same document) announces a navigation of the document in the
+// same way.
 constexpr std::string_view kStandIns = R"js(
 const HTML = 'http://www.w3.org/1999/xhtml', SVG = 'http://www.w3.org/2000/svg';
 let posted = [], baseTarget = null;
@@ -32,6 +34,12 @@ const listeners = [];
 globalThis.window = globalThis;
 globalThis.webkit = {messageHandlers: {[MESSAGE]: {postMessage: (m) => posted.push(m)}}};
 globalThis.addEventListener = (type, listener) => listeners.push({type, listener});
+const navigateListeners = [];
+if (NAVIGATION_API) {
+  globalThis.navigation = {
+    addEventListener: (type, listener) => navigateListeners.push({type, listener}),
+  };
+}
 globalThis.document = {
   URL: 'https://page.example/here',
   querySelector: (selector) => selector === 'base[target]' && baseTarget !== null
@@ -70,21 +78,37 @@ function click(path, fields = {}, base = null) {
   for (const {type, listener} of listeners) if (type === 'click') listener(event);
   return JSON.stringify({stopped: event.stopped, posted});
 }
+function navigate(url, fields = {}, sameDocument = false) {
+  posted = [];
+  const event = Object.assign({
+    type: 'navigate', navigationType: 'push', cancelable: true, downloadRequest: null,
+    destination: {url, sameDocument}, defaultPrevented: false, stopped: false,
+    preventDefault() { this.defaultPrevented = true; this.stopped = true; },
+  }, fields);
+  for (const {type, listener} of navigateListeners) if (type === 'navigate') listener(event);
+  return JSON.stringify({stopped: event.stopped, posted});
+}
 )js";
 
 class LinkWatcher {
  public:
-  explicit LinkWatcher(const std::string& script) : context_(adopt(jsc_context_new())) {
+  explicit LinkWatcher(const std::string& script, bool navigation_api = true)
+      : context_(adopt(jsc_context_new())) {
     std::string stand_ins(kStandIns);
     const std::string message = "'" + std::string(kLinkWatcherMessage) + "'";
     stand_ins.replace(stand_ins.find("MESSAGE"), 7, message);
+    const std::string_view flag = "NAVIGATION_API";
+    stand_ins.replace(stand_ins.find(flag), flag.size(), navigation_api ? "true" : "false");
     run(stand_ins);
     run(script);
   }
 
-  // The script's answer to a click: {"stopped":…,"posted":[…]}.
+  // The script's answer to a click or a navigation: {"stopped":…,"posted":[…]}.
   std::string click(std::string_view arguments) {
     return run("click(" + std::string(arguments) + ")");
+  }
+  std::string navigate(std::string_view arguments) {
+    return run("navigate(" + std::string(arguments) + ")");
   }
 
  private:
@@ -173,6 +197,50 @@ TEST(LinkWatcher, StopsPlainClicksThatWouldTakeTheDocumentItselfElsewhere) {
   for (const Case& c : cases) EXPECT_EQ(watcher.click(c.arguments), c.answer) << c.what;
 }
 
+TEST(LinkWatcher, StopsTheDocumentsOwnNavigationsElsewhereButNeverTraversalsOrReloads) {
+  LinkWatcher watcher(top_level_link_watcher_script());
+  const std::string foreign = "https://elsewhere.example/x";
+  const std::string service = "https://" + std::string(config::kServiceHost) + "/home";
+  struct Case {
+    std::string what, arguments, answer;
+  };
+  const auto to = [](const std::string& address, const std::string& more = "") {
+    return js_literal(address) + more;
+  };
+  const Case cases[] = {
+      {"a script's location elsewhere", to(foreign), stopped(foreign)},
+      {"location.replace elsewhere", to(foreign, ", {navigationType: 'replace'}"),
+       stopped(foreign)},
+      {"a service page", to(service), std::string(kLeftAlone)},
+      {"the service host over plain http", to("http://" + std::string(config::kServiceHost) + "/"),
+       stopped("http://" + std::string(config::kServiceHost) + "/")},
+      {"about:blank", to("about:blank"), stopped("about:blank")},
+      {"about:srcdoc", to("about:srcdoc", ", {navigationType: 'replace'}"),
+       stopped("about:srcdoc")},
+      {"a blob: document", to("blob:https://page.example/1"), stopped("blob:https://page.example/1")},
+      {"a data: document", to("data:text/html,x"), stopped("data:text/html,x")},
+      {"Back or Forward elsewhere", to(foreign, ", {navigationType: 'traverse'}"),
+       std::string(kLeftAlone)},
+      {"a reload", to(foreign, ", {navigationType: 'reload'}"), std::string(kLeftAlone)},
+      {"a pushState", to("https://page.example/pushed", ", {}, true"), std::string(kLeftAlone)},
+      {"a fragment", to("https://page.example/here#part", ", {}, true"), std::string(kLeftAlone)},
+      {"a download", to(foreign, ", {downloadRequest: ''}"), std::string(kLeftAlone)},
+      {"a named download", to(foreign, ", {downloadRequest: 'a.txt'}"), std::string(kLeftAlone)},
+      {"one the page may not cancel", to(foreign, ", {cancelable: false}"),
+       std::string(kLeftAlone)},
+      {"one the page cancelled", to(foreign, ", {defaultPrevented: true}"),
+       std::string(kLeftAlone)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(watcher.navigate(c.arguments), c.answer) << c.what;
+}
+
+TEST(LinkWatcher, WithoutTheNavigationApiWatchesClicksOnly) {
+  LinkWatcher watcher(top_level_link_watcher_script(), false);
+  const std::string foreign = "https://elsewhere.example/x";
+  EXPECT_EQ(watcher.navigate(js_literal(foreign)), kLeftAlone);
+  EXPECT_EQ(watcher.click("[a({href: " + js_literal(foreign) + "})]"), stopped(foreign));
+}
+
 TEST(LinkWatcher, StopsExactlyTheAddressesTheDocumentFilterBlocks) {
   for (const std::string_view host :
        {config::kServiceHost, std::string_view("app-1.example.com"), std::string_view("a.b")}) {
@@ -183,9 +251,11 @@ TEST(LinkWatcher, StopsExactlyTheAddressesTheDocumentFilterBlocks) {
       if (url.scheme() == "javascript") continue;  // never a navigation to stop
       const bool blocked =
           classify_link(url, host) != LinkClass::Internal && !is_recovery_page(url);
-      EXPECT_EQ(watcher.click("[a({href: " + js_literal(address) + "})]"),
-                blocked ? stopped(address) : std::string(kLeftAlone))
-          << host << ": " << address;
+      const std::string answer = blocked ? stopped(address) : std::string(kLeftAlone);
+      EXPECT_EQ(watcher.click("[a({href: " + js_literal(address) + "})]"), answer)
+          << host << ": a click on " << address;
+      EXPECT_EQ(watcher.navigate(js_literal(address)), answer)
+          << host << ": a navigation to " << address;
       left_alone += blocked ? 0 : 1;
     }
     EXPECT_GE(left_alone, 8) << "the table reaches both sides of the rule";
