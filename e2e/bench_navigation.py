@@ -33,9 +33,9 @@ import processes  # noqa: E402
 import sandbox  # noqa: E402
 import service  # noqa: E402
 
-# The engine refuses a navigation to another site in a web process for that site: the same site
-# again finds one it keeps, a new site (or mailto:) waits for a new one. A link click is stopped
-# in the page and starts no navigation.
+# A link click, and where the engine announces them a script's location, are stopped in the page
+# and start no navigation; mailto:, which the engine does not announce, waits for its refusal in
+# a new web process (as do the others on an engine without the announcement).
 LOCATION = "location.href = '%s';"
 CLICK = "const a = document.createElement('a'); a.href = '%s'; document.body.append(a); a.click();"
 TARGETS = {

@@ -284,8 +284,7 @@ gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri
 void GtkWebWindow::on_link_stopped(WebKitUserContentManager*, JSCValue* address, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
   if (self->view_ == nullptr || !jsc_value_is_string(address)) return;
-  // The click or the document's navigation went nowhere: refused as the engine's refused load
-  // is.
+  // The click or the document's navigation went nowhere: refused as the engine's refusal is.
   char* uri = jsc_value_to_string(address);
   self->report_refused(uri);
   g_free(uri);

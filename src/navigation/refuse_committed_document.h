@@ -1,7 +1,8 @@
 // Top-level documents that the engine shows without asking the navigation guard first
 // (WebKitGTK commits about:blank and about:srcdoc at once, with nothing before that tells the
-// top-level document from a frame). They are refused as soon as they are committed, with the
-// notice the guard gives for the address, and the service page comes back.
+// top-level document from a frame; the link watcher stops those it is told of, which is not all
+// of them). They are refused as soon as they are committed, with the notice the guard gives for
+// the address, and the service page comes back.
 #pragma once
 
 #include <chrono>
