@@ -140,19 +140,22 @@ std::string stopped(std::string_view address) {
 }
 constexpr std::string_view kLeftAlone = R"({"stopped":false,"posted":[]})";
 
+const std::string kForeign = "https://elsewhere.example/x";
+const std::string kServicePage = "https://" + std::string(config::kServiceHost) + "/home";
+
+// A row of a table: what the watcher is told, and its answer.
+struct Case {
+  std::string what, arguments, answer;
+};
+
 TEST(LinkWatcher, StopsPlainClicksThatWouldTakeTheDocumentItselfElsewhere) {
   LinkWatcher watcher(top_level_link_watcher_script());
-  const std::string foreign = "https://elsewhere.example/x";
-  const std::string service = "https://" + std::string(config::kServiceHost) + "/home";
-  struct Case {
-    std::string what, arguments, answer;
-  };
   const auto link_to = [](const std::string& address, const std::string& more = "") {
     return "[a({href: '" + address + "'" + more + "})]";
   };
   const Case cases[] = {
-      {"a link elsewhere", link_to(foreign), stopped(foreign)},
-      {"a link to a service page", link_to(service), std::string(kLeftAlone)},
+      {"a link elsewhere", link_to(kForeign), stopped(kForeign)},
+      {"a link to a service page", link_to(kServicePage), std::string(kLeftAlone)},
       {"a file: link", link_to("file:///etc/hosts"), stopped("file:///etc/hosts")},
       {"a mailto: link", link_to("mailto:a@b.example"), stopped("mailto:a@b.example")},
       {"a link to a part of this page", link_to("https://page.example/here#part"),
@@ -161,37 +164,38 @@ TEST(LinkWatcher, StopsPlainClicksThatWouldTakeTheDocumentItselfElsewhere) {
        stopped("https://page.example/there#part")},
       {"a javascript: link", link_to("javascript:void(0)"), std::string(kLeftAlone)},
       {"an address that does not parse", link_to("/relative"), std::string(kLeftAlone)},
-      {"an image map's area", "[element(HTML, 'area', {href: '" + foreign + "'})]",
-       stopped(foreign)},
-      {"an SVG link", "[element(SVG, 'a', {href: '" + foreign + "'})]", stopped(foreign)},
-      {"an SVG link by xlink:href", "[element(SVG, 'a', {}, '" + foreign + "')]", stopped(foreign)},
-      {"an SVG area is no link", "[element(SVG, 'area', {href: '" + foreign + "'})]",
+      {"an image map's area", "[element(HTML, 'area', {href: '" + kForeign + "'})]",
+       stopped(kForeign)},
+      {"an SVG link", "[element(SVG, 'a', {href: '" + kForeign + "'})]", stopped(kForeign)},
+      {"an SVG link by xlink:href", "[element(SVG, 'a', {}, '" + kForeign + "')]",
+       stopped(kForeign)},
+      {"an SVG area is no link", "[element(SVG, 'area', {href: '" + kForeign + "'})]",
        std::string(kLeftAlone)},
-      {"text inside a link", "[element(HTML, 'span'), a({href: '" + foreign + "'})]",
-       stopped(foreign)},
-      {"a link without href inside one with", "[a({}), a({href: '" + foreign + "'})]",
-       stopped(foreign)},
-      {"a button inside a link", "[element(HTML, 'button'), a({href: '" + foreign + "'})]",
+      {"text inside a link", "[element(HTML, 'span'), a({href: '" + kForeign + "'})]",
+       stopped(kForeign)},
+      {"a link without href inside one with", "[a({}), a({href: '" + kForeign + "'})]",
+       stopped(kForeign)},
+      {"a button inside a link", "[element(HTML, 'button'), a({href: '" + kForeign + "'})]",
        std::string(kLeftAlone)},
-      {"target _self", link_to(foreign, ", target: '_self'"), stopped(foreign)},
-      {"target _top", link_to(foreign, ", target: '_top'"), stopped(foreign)},
-      {"target _PARENT", link_to(foreign, ", target: '_PARENT'"), stopped(foreign)},
-      {"target empty", link_to(foreign, ", target: ''"), stopped(foreign)},
-      {"target _blank", link_to(foreign, ", target: '_blank'"), std::string(kLeftAlone)},
-      {"a named target", link_to(foreign, ", target: 'side'"), std::string(kLeftAlone)},
-      {"a named target with spaces", link_to(foreign, ", target: ' _self'"),
+      {"target _self", link_to(kForeign, ", target: '_self'"), stopped(kForeign)},
+      {"target _top", link_to(kForeign, ", target: '_top'"), stopped(kForeign)},
+      {"target _PARENT", link_to(kForeign, ", target: '_PARENT'"), stopped(kForeign)},
+      {"target empty", link_to(kForeign, ", target: ''"), stopped(kForeign)},
+      {"target _blank", link_to(kForeign, ", target: '_blank'"), std::string(kLeftAlone)},
+      {"a named target", link_to(kForeign, ", target: 'side'"), std::string(kLeftAlone)},
+      {"a named target with spaces", link_to(kForeign, ", target: ' _self'"),
        std::string(kLeftAlone)},
-      {"the base target _blank", link_to(foreign) + ", {}, '_blank'", std::string(kLeftAlone)},
-      {"its own target over the base's", link_to(foreign, ", target: '_top'") + ", {}, '_blank'",
-       stopped(foreign)},
-      {"a download link", link_to(foreign, ", download: ''"), std::string(kLeftAlone)},
-      {"an editable link", link_to(foreign, ", contenteditable: ''"), std::string(kLeftAlone)},
-      {"the middle button", link_to(foreign) + ", {button: 1}", std::string(kLeftAlone)},
-      {"with Ctrl", link_to(foreign) + ", {ctrlKey: true}", std::string(kLeftAlone)},
-      {"with Shift", link_to(foreign) + ", {shiftKey: true}", std::string(kLeftAlone)},
-      {"with Alt", link_to(foreign) + ", {altKey: true}", std::string(kLeftAlone)},
-      {"with Meta", link_to(foreign) + ", {metaKey: true}", std::string(kLeftAlone)},
-      {"a click the page took over", link_to(foreign) + ", {defaultPrevented: true}",
+      {"the base target _blank", link_to(kForeign) + ", {}, '_blank'", std::string(kLeftAlone)},
+      {"its own target over the base's", link_to(kForeign, ", target: '_top'") + ", {}, '_blank'",
+       stopped(kForeign)},
+      {"a download link", link_to(kForeign, ", download: ''"), std::string(kLeftAlone)},
+      {"an editable link", link_to(kForeign, ", contenteditable: ''"), std::string(kLeftAlone)},
+      {"the middle button", link_to(kForeign) + ", {button: 1}", std::string(kLeftAlone)},
+      {"with Ctrl", link_to(kForeign) + ", {ctrlKey: true}", std::string(kLeftAlone)},
+      {"with Shift", link_to(kForeign) + ", {shiftKey: true}", std::string(kLeftAlone)},
+      {"with Alt", link_to(kForeign) + ", {altKey: true}", std::string(kLeftAlone)},
+      {"with Meta", link_to(kForeign) + ", {metaKey: true}", std::string(kLeftAlone)},
+      {"a click the page took over", link_to(kForeign) + ", {defaultPrevented: true}",
        std::string(kLeftAlone)},
   };
   for (const Case& c : cases) EXPECT_EQ(watcher.click(c.arguments), c.answer) << c.what;
@@ -199,19 +203,14 @@ TEST(LinkWatcher, StopsPlainClicksThatWouldTakeTheDocumentItselfElsewhere) {
 
 TEST(LinkWatcher, StopsTheDocumentsOwnNavigationsElsewhereButNeverTraversalsOrReloads) {
   LinkWatcher watcher(top_level_link_watcher_script());
-  const std::string foreign = "https://elsewhere.example/x";
-  const std::string service = "https://" + std::string(config::kServiceHost) + "/home";
-  struct Case {
-    std::string what, arguments, answer;
-  };
   const auto to = [](const std::string& address, const std::string& more = "") {
     return js_literal(address) + more;
   };
   const Case cases[] = {
-      {"a script's location elsewhere", to(foreign), stopped(foreign)},
-      {"location.replace elsewhere", to(foreign, ", {navigationType: 'replace'}"),
-       stopped(foreign)},
-      {"a service page", to(service), std::string(kLeftAlone)},
+      {"a script's location elsewhere", to(kForeign), stopped(kForeign)},
+      {"location.replace elsewhere", to(kForeign, ", {navigationType: 'replace'}"),
+       stopped(kForeign)},
+      {"a service page", to(kServicePage), std::string(kLeftAlone)},
       {"the service host over plain http", to("http://" + std::string(config::kServiceHost) + "/"),
        stopped("http://" + std::string(config::kServiceHost) + "/")},
       {"about:blank", to("about:blank"), stopped("about:blank")},
@@ -220,16 +219,16 @@ TEST(LinkWatcher, StopsTheDocumentsOwnNavigationsElsewhereButNeverTraversalsOrRe
       {"a blob: document", to("blob:https://page.example/1"),
        stopped("blob:https://page.example/1")},
       {"a data: document", to("data:text/html,x"), stopped("data:text/html,x")},
-      {"Back or Forward elsewhere", to(foreign, ", {navigationType: 'traverse'}"),
+      {"Back or Forward elsewhere", to(kForeign, ", {navigationType: 'traverse'}"),
        std::string(kLeftAlone)},
-      {"a reload", to(foreign, ", {navigationType: 'reload'}"), std::string(kLeftAlone)},
+      {"a reload", to(kForeign, ", {navigationType: 'reload'}"), std::string(kLeftAlone)},
       {"a pushState", to("https://page.example/pushed", ", {}, true"), std::string(kLeftAlone)},
       {"a fragment", to("https://page.example/here#part", ", {}, true"), std::string(kLeftAlone)},
-      {"a download", to(foreign, ", {downloadRequest: ''}"), std::string(kLeftAlone)},
-      {"a named download", to(foreign, ", {downloadRequest: 'a.txt'}"), std::string(kLeftAlone)},
-      {"one the page may not cancel", to(foreign, ", {cancelable: false}"),
+      {"a download", to(kForeign, ", {downloadRequest: ''}"), std::string(kLeftAlone)},
+      {"a named download", to(kForeign, ", {downloadRequest: 'a.txt'}"), std::string(kLeftAlone)},
+      {"one the page may not cancel", to(kForeign, ", {cancelable: false}"),
        std::string(kLeftAlone)},
-      {"one the page cancelled", to(foreign, ", {defaultPrevented: true}"),
+      {"one the page cancelled", to(kForeign, ", {defaultPrevented: true}"),
        std::string(kLeftAlone)},
   };
   for (const Case& c : cases) EXPECT_EQ(watcher.navigate(c.arguments), c.answer) << c.what;
@@ -237,9 +236,8 @@ TEST(LinkWatcher, StopsTheDocumentsOwnNavigationsElsewhereButNeverTraversalsOrRe
 
 TEST(LinkWatcher, WithoutTheNavigationApiWatchesClicksOnly) {
   LinkWatcher watcher(top_level_link_watcher_script(), false);
-  const std::string foreign = "https://elsewhere.example/x";
-  EXPECT_EQ(watcher.navigate(js_literal(foreign)), kLeftAlone);
-  EXPECT_EQ(watcher.click("[a({href: " + js_literal(foreign) + "})]"), stopped(foreign));
+  EXPECT_EQ(watcher.navigate(js_literal(kForeign)), kLeftAlone);
+  EXPECT_EQ(watcher.click("[a({href: " + js_literal(kForeign) + "})]"), stopped(kForeign));
 }
 
 TEST(LinkWatcher, StopsExactlyTheAddressesTheDocumentFilterBlocks) {
