@@ -23,7 +23,6 @@ import argparse
 import os
 import statistics
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -149,19 +148,11 @@ def main():
     parser.add_argument("--flood", type=int, metavar="SECONDS",
                         help="measure the memory of floods of this length instead")
     args = parser.parse_args()
-    sandbox.require_root()
-    client_path = os.path.abspath(args.client)
-    sandbox.enter_namespace()
-    work = tempfile.mkdtemp(prefix="veltrano-bench-navigation-")
-    case = harness.Case("bench-navigation", client_path, work, os.path.join(work, "shots"))
-    try:
+    with harness.benchmark_case("bench-navigation", args.client) as case:
         if args.flood:
             bench_floods(case, args.flood)
         else:
             bench_delays(case, args.runs)
-    finally:
-        case.close()
-
 
 if __name__ == "__main__":
     main()

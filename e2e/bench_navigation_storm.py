@@ -13,14 +13,11 @@ The client runs as in the end-to-end tests (sandbox, fake service, Xvfb). Needs 
 
 import argparse
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-import sandbox  # noqa: E402
 import service  # noqa: E402
 
 
@@ -64,13 +61,8 @@ def main():
     parser.add_argument("--seconds", type=int, default=60)
     parser.add_argument("--rate", type=int, default=100, help="navigations a second")
     args = parser.parse_args()
-    sandbox.require_root()
-    client_path = os.path.abspath(args.client)
-    sandbox.enter_namespace()
-    work = tempfile.mkdtemp(prefix="veltrano-storm-")
-    case = harness.Case("bench-navigation-storm", client_path, work, os.path.join(work, "shots"))
-    case.service.pages["/storm"] = service.STALL
-    try:
+    with harness.benchmark_case("bench-navigation-storm", args.client) as case:
+        case.service.pages["/storm"] = service.STALL
         # Loaded; the storm starts 1 s after the page's script ran.
         pid = case.start_at(storm_page(args.rate, args.seconds)).process.pid
         started = time.monotonic()
@@ -80,9 +72,6 @@ def main():
             rows.append(sample(pid, case.service, started))
         time.sleep(35)
         after = sample(pid, case.service, started)
-    finally:
-        case.close()
-        shutil.rmtree(work, ignore_errors=True)
 
     print("   time (s)  threads  VmRSS (MiB)  VmSize (MiB)  requests seen")
     for row in rows[::5] + [rows[-1]]:

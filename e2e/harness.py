@@ -9,10 +9,12 @@ one scenario per test:
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
 
@@ -265,6 +267,22 @@ class Case:
         self.expect_title(client, PRODUCT_TITLE, 10, "the service's home page loaded")
         return client
 
+
+
+@contextlib.contextmanager
+def benchmark_case(name, client):
+    """A scenario for a benchmark: root and a namespace of its own, the client at its absolute
+    path, run data in a scratch folder that goes with the case."""
+    sandbox.require_root()
+    client_path = os.path.abspath(client)
+    sandbox.enter_namespace()
+    work = tempfile.mkdtemp(prefix="veltrano-%s-" % name)
+    case = Case(name, client_path, work, os.path.join(work, "shots"))
+    try:
+        yield case
+    finally:
+        case.close()
+        shutil.rmtree(work, ignore_errors=True)
 
 def main(scenarios):
     parser = argparse.ArgumentParser()
