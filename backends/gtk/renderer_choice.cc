@@ -1,10 +1,15 @@
 #include "renderer_choice.h"
 
+#include <EGL/egl.h>
 #include <glib.h>
 #include <malloc.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "client_environment.h"
 
 namespace veltrano::gtk {
 
@@ -12,8 +17,7 @@ namespace {
 
 constexpr const char* kRendererVariable = "GSK_RENDERER";
 constexpr const char* kDebugVariable = "GDK_DEBUG";
-bool renderer_set_here = false;
-bool debug_set_here = false;
+constexpr const char* kEglVendorsVariable = "__EGL_VENDOR_LIBRARY_FILENAMES";
 
 // Mesa drives a GPU through a DRM render node (/dev/dri/renderD*); without one its GL is llvmpipe
 // or softpipe, on the CPU. So are the drivers a user forces with Mesa's own switches. Looking costs
@@ -36,6 +40,22 @@ bool gl_would_be_software() {
   return !render_node;
 }
 
+// glvnd, the EGL front end of Linux distributions, reads its list of vendors (drivers) once, at
+// the first EGL call. Made now with an empty list, this process has no EGL for its lifetime; the
+// variable is restored at once, so the processes it starts find their drivers. Without glvnd the
+// variable means nothing and EGL stays as it was.
+void keep_egl_out_of_this_process() {
+  std::optional<std::string> users;
+  if (const char* value = g_getenv(kEglVendorsVariable)) users = value;
+  g_setenv(kEglVendorsVariable, "/dev/null", TRUE);
+  eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (users) {
+    g_setenv(kEglVendorsVariable, users->c_str(), TRUE);
+  } else {
+    g_unsetenv(kEglVendorsVariable);
+  }
+}
+
 }  // namespace
 
 void choose_renderer_for_machine() {
@@ -44,25 +64,20 @@ void choose_renderer_for_machine() {
   // fading scroll bars kept a core busy for three seconds after start). Its cairo renderer draws
   // only what changed and starts at once; with a GPU, GL is the better one.
   if (g_getenv(kRendererVariable) != nullptr || !gl_would_be_software()) return;
-  g_setenv(kRendererVariable, "cairo", TRUE);
-  renderer_set_here = true;
+  set_for_client(kRendererVariable, "cairo");
   // Nothing of the client draws with GDK's GL then, yet GDK would set up EGL with the software
-  // driver when it opens the display: about 0.1 s before the window and 13 MiB. (The web
-  // process sets up its own GL, so pages keep WebGL.)
-  if (g_getenv(kDebugVariable) == nullptr) {
-    g_setenv(kDebugVariable, "gl-disable", TRUE);
-    debug_set_here = true;
-  }
+  // driver when it opens the display: about 0.1 s before the window and 13 MiB.
+  set_for_client(kDebugVariable, "gl-disable");
+  // Nor does WebKit in this process: without GDK's GL it turns hardware acceleration off, yet it
+  // sets up EGL with the software driver and its LLVM while it makes its web context, 40 to 60 ms
+  // before the first load can start the web process, and 10 MiB. The web process sets up its own
+  // GL, so pages keep WebGL.
+  keep_egl_out_of_this_process();
   // Without GDK's GL the web view hands each frame to GTK in a buffer of the view's size. Freed
   // memory is kept for the next frame instead of being returned and faulted in again at every
   // frame (which tripled the CPU time of an animation).
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-}
-
-void keep_renderer_choice_out_of(GAppLaunchContext* context) {
-  if (renderer_set_here) g_app_launch_context_unsetenv(context, kRendererVariable);
-  if (debug_set_here) g_app_launch_context_unsetenv(context, kDebugVariable);
 }
 
 }  // namespace veltrano::gtk
