@@ -7,8 +7,9 @@ painted. A diagnostic for start-up work, not a test.
 
 Runs the client once (with --warm: a second time with the same profile and caches, and traces
 that start) in the sandbox of the end-to-end tests against the demo service, on an Xvfb display
-of its own, under strace (execve, connect and openat of every process and thread). strace slows
-every system call, so the times are longer than the benchmark's; their order is what counts.
+of its own, under strace (execve, connect and openat of every process and thread). A seccomp
+filter stops the processes only at those calls, so the times come within some tens of ms of the
+benchmark's; their order is what counts.
 Needs root; installs strace when it is missing.
 """
 
@@ -114,8 +115,9 @@ def main():
         watch = start_paint_watch(os.path.abspath(args.paint_watch), xvfb.display, TRACE_SECONDS)
         clock_offset = time.time() - time.monotonic()  # strace stamps wall-clock time
         traced = subprocess.Popen(
-            ["strace", "-f", "-ttt", "-qq", "-e", "trace=execve,connect,openat,clone,clone3,fork,vfork", "-e",
-             "signal=none", "-s", "200", "-o", trace, client],
+            ["strace", "-f", "--seccomp-bpf", "-ttt", "-qq", "-e",
+             "trace=execve,connect,openat,clone,clone3,fork,vfork", "-e", "signal=none", "-s", "200",
+             "-o", trace, client],
             env=dirs.env(xvfb.display), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         painted = watch.stdout.readline().split()
