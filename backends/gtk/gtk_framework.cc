@@ -1,6 +1,5 @@
 #include "gtk_framework.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "gtk_app.h"
@@ -8,21 +7,6 @@
 #include "web_engine.h"
 
 namespace veltrano::gtk {
-
-namespace {
-
-// An uninstalled build keeps the program icon in an icon theme folder beside the executable;
-// installed, the icon lies in the system's theme and this folder does not exist.
-void add_build_icon_folder() {
-  std::error_code error;
-  const std::filesystem::path icons =
-      std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "icons";
-  if (error || !std::filesystem::is_directory(icons, error)) return;
-  gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
-                                 icons.c_str());
-}
-
-}  // namespace
 
 GtkFramework::GtkFramework(std::string program_path) : program_path_(std::move(program_path)) {}
 
@@ -35,7 +19,6 @@ Status GtkFramework::build() {
   application_ = adopt(
       gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_NON_UNIQUE));
   context_ = create_web_context();
-  add_build_icon_folder();
   app_ = std::make_shared<GtkApp>(application_.get(), context_.get());
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "build_icon_folder.h"
 #include "downloads.h"
 #include "engine_signals.h"
 #include "main_loop_dispatch.h"
@@ -144,6 +145,9 @@ void GtkWebWindow::show_soon(Size inner, Size min_inner) {
         const auto* show = static_cast<const Show*>(data);
         GtkWebWindow& self = *show->self;
         if (self.window_ == nullptr) return G_SOURCE_REMOVE;  // closed in the meantime
+        // Loading the icon theme takes some 15 ms: here it comes after the first loads, as the
+        // installed program's does when the window is realized.
+        add_build_icon_folder();
         set_inner_sizes(self.window_, self.menu_bar_, self.view_, show->inner, show->min_inner);
         gtk_window_present(self.window_);
         return G_SOURCE_REMOVE;
