@@ -1,10 +1,10 @@
 #include "gtk_window.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "build_icon_folder.h"
 #include "downloads.h"
 #include "engine_signals.h"
 #include "main_loop_dispatch.h"
@@ -50,6 +50,19 @@ void set_inner_sizes(GtkWindow* window, GtkWidget* menu_bar, WebKitWebView* view
                        nullptr, nullptr);
   }
   gtk_window_set_default_size(window, inner.width, inner.height + menu_height);
+}
+
+// An uninstalled build keeps the program icon in an icon theme folder beside the executable;
+// installed, the icon lies in the system's theme and the folder does not exist. Added once.
+void add_build_icon_folder() {
+  static bool looked = false;
+  if (std::exchange(looked, true)) return;
+  std::error_code error;
+  const std::filesystem::path icons =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "icons";
+  if (error || !std::filesystem::is_directory(icons, error)) return;
+  gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
+                                 icons.c_str());
 }
 
 // Keeps the handle alive as long as the widget that raises signals into it.

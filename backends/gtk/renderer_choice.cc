@@ -67,12 +67,11 @@ void choose_renderer_for_machine() {
   set_for_client(kRendererVariable, "cairo");
   // Nothing of the client draws with GDK's GL then, yet GDK would set up EGL with the software
   // driver when it opens the display: about 0.1 s before the window and 13 MiB.
-  set_for_client(kDebugVariable, "gl-disable");
   // Nor does WebKit in this process: without GDK's GL it turns hardware acceleration off, yet it
   // sets up EGL with the software driver and its LLVM while it makes its web context, 40 to 60 ms
   // before the first load can start the web process, and 10 MiB. The web process sets up its own
-  // GL, so pages keep WebGL.
-  keep_egl_out_of_this_process();
+  // GL, so pages keep WebGL. A GDK_DEBUG of the user's may keep GDK's GL, and with it EGL.
+  if (set_for_client(kDebugVariable, "gl-disable")) keep_egl_out_of_this_process();
   // Without GDK's GL the web view hands each frame to GTK in a buffer of the view's size. Freed
   // memory is kept for the next frame instead of being returned and faulted in again at every
   // frame (which tripled the CPU time of an animation).

@@ -1,10 +1,6 @@
 #include "session_bus.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
-#include <sys/stat.h>
-
-#include <string>
 
 #include "client_environment.h"
 
@@ -14,13 +10,12 @@ namespace {
 
 constexpr const char* kAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
 
-// Where GLib looks for the bus when the session names no address.
-bool bus_socket_exists() {
-  const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr) return false;
-  const std::string path = std::string(runtime) + "/bus";
-  GStatBuf info;
-  return g_stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+// Where GLib looks for the bus when the session names no address, and how.
+bool bus_in_runtime_folder() {
+  char* path = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
+  const bool exists = g_file_test(path, G_FILE_TEST_EXISTS);
+  g_free(path);
+  return exists;
 }
 
 bool can_launch_bus() {
@@ -32,12 +27,12 @@ bool can_launch_bus() {
 }  // namespace
 
 void skip_futile_session_bus_launch() {
-  // Without an address or the socket GLib runs dbus-launch each time GTK, GIO or WebKit asks for
-  // the bus: five times in this process, three in the network process and two in the web process
-  // on the way to the first page, each a fork of a large process, and all in vain where dbus-launch
-  // is not installed. An address of a transport that GLib does not know makes each ask fail at
-  // once, as it would have failed anyway.
-  if (g_getenv(kAddressVariable) != nullptr || bus_socket_exists() || can_launch_bus()) return;
+  // Without an address or the bus in the runtime folder GLib runs dbus-launch each time GTK, GIO or
+  // WebKit asks for the bus: five times in this process, three in the network process and two in
+  // the web process on the way to the first page, each a fork of a large process, and all in vain
+  // where dbus-launch is not installed. An address of a transport that GLib does not know makes
+  // each ask fail at once, as it would have failed anyway.
+  if (g_getenv(kAddressVariable) != nullptr || bus_in_runtime_folder() || can_launch_bus()) return;
   set_for_client(kAddressVariable, "disabled:");
 }
 

@@ -1,5 +1,6 @@
-// What the client sets for itself before GTK initialises. Each test runs in a process of its own
-// (the choices are made once per process), its steps in order.
+// What the client sets for itself before GTK initialises. Under ctest each test runs in a process
+// of its own (the choices are made once per process, and GLib reads the user's folders once), its
+// steps in order.
 #include <EGL/egl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -38,8 +39,7 @@ std::string variable(const char* name) {
 TEST(RendererChoice, TheUsersChoiceWinsAndOursStaysInThisProcess) {
   g_setenv("LIBGL_ALWAYS_SOFTWARE", "1", TRUE);  // as on a machine whose GL runs on the CPU
   g_unsetenv("GDK_DEBUG");
-  const char* mesa = "/usr/share/glvnd/egl_vendor.d/50_mesa.json";
-  g_setenv("__EGL_VENDOR_LIBRARY_FILENAMES", mesa, TRUE);
+  g_unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
 
   g_setenv("GSK_RENDERER", "gl", TRUE);
   choose_renderer_for_machine();
@@ -52,9 +52,21 @@ TEST(RendererChoice, TheUsersChoiceWinsAndOursStaysInThisProcess) {
   EXPECT_EQ(variable("GDK_DEBUG"), "gl-disable");
   EXPECT_EQ(launched_with("GSK_RENDERER"), "(unset)") << "launched programs choose for themselves";
   EXPECT_EQ(launched_with("GDK_DEBUG"), "(unset)");
-  EXPECT_EQ(eglGetDisplay(EGL_DEFAULT_DISPLAY), EGL_NO_DISPLAY) << "this process has no EGL";
-  EXPECT_EQ(variable("__EGL_VENDOR_LIBRARY_FILENAMES"), mesa)
-      << "the processes it starts find the user's drivers";
+  EXPECT_EQ(eglGetDisplay(EGL_DEFAULT_DISPLAY), EGL_NO_DISPLAY)
+      << "this process (with glvnd's EGL, as on Debian) has no EGL";
+  EXPECT_EQ(variable("__EGL_VENDOR_LIBRARY_FILENAMES"), "(unset)")
+      << "the processes it starts, the web process among them, find their GL drivers";
+}
+
+TEST(RendererChoice, EglStaysWhereTheUsersDebugSettingKeepsGdksGl) {
+  g_setenv("LIBGL_ALWAYS_SOFTWARE", "1", TRUE);
+  g_unsetenv("GSK_RENDERER");
+  g_setenv("GDK_DEBUG", "portals", TRUE);
+  choose_renderer_for_machine();
+  EXPECT_EQ(variable("GSK_RENDERER"), "cairo");
+  EXPECT_EQ(variable("GDK_DEBUG"), "portals");
+  const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  EXPECT_TRUE(extensions != nullptr && *extensions != '\0') << "EGL's vendors are still there";
 }
 
 // A folder that stands for one of the places the check looks at; removed with the test.
@@ -102,7 +114,7 @@ TEST(SessionBus, NamedOnlyWhenNoneIsThereAndNoneCanBeStarted) {
          std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
        },
        "(unset)"},
-      {"has its bus at the runtime folder's socket",
+      {"has its bus in the runtime folder",
        [&] {
          std::filesystem::remove(programs.path() / "dbus-launch");
          listen_at(runtime.path() / "bus");
@@ -118,6 +130,18 @@ TEST(SessionBus, NamedOnlyWhenNoneIsThereAndNoneCanBeStarted) {
   }
   EXPECT_EQ(launched_with("DBUS_SESSION_BUS_ADDRESS"), "(unset)")
       << "launched programs look for the bus themselves";
+}
+
+// Without XDG_RUNTIME_DIR, GLib looks for the bus in the user's cache folder.
+TEST(SessionBus, FoundInTheCacheFolderWithoutARuntimeFolder) {
+  const Folder cache, programs;
+  g_unsetenv("XDG_RUNTIME_DIR");
+  g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  g_setenv("XDG_CACHE_HOME", cache.path().c_str(), TRUE);
+  g_setenv("PATH", programs.path().c_str(), TRUE);
+  listen_at(cache.path() / "bus");
+  skip_futile_session_bus_launch();
+  EXPECT_EQ(variable("DBUS_SESSION_BUS_ADDRESS"), "(unset)");
 }
 
 }  // namespace
