@@ -20,8 +20,9 @@ bool bus_in_runtime_folder() {
 
 bool can_launch_bus() {
   char* program = g_find_program_in_path("dbus-launch");
+  const bool found = program != nullptr;
   g_free(program);
-  return program != nullptr;
+  return found;
 }
 
 }  // namespace
