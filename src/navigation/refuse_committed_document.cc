@@ -7,7 +7,7 @@
 #include "main/hand_off_link.h"
 #include "main/handle_menu_command.h"
 #include "navigation/classify_link.h"
-#include "navigation/guard_navigation.h"
+#include "navigation/top_level_filter.h"
 #include "text/json_string.h"
 #include "veltrano/config/app_settings.h"
 
@@ -58,7 +58,8 @@ void check_committed_document(const AppHandle& app, Window& window, const Url& c
     documents.restored_page_committed = documents.restored_at.has_value();
     return;
   }
-  if (is_recovery_page(committed)) return;
+  // What the document filter lets through stays: besides the service, the recovery page.
+  if (passes_top_level_filter(committed)) return;
 
   hand_off_link(app, committed, dialog_gate);
   std::optional<Url> previous_entry;
