@@ -1,6 +1,6 @@
 // The state the shell's handlers and worker threads share: two atomics and the downloads' queue,
-// each its own counted object so that every closure and thread holds exactly what it needs. Only
-// the queue takes a lock.
+// each its own counted object so that every closure and thread holds exactly what it needs.
+// Nothing here is locked.
 #pragma once
 
 #include <atomic>
