@@ -14,11 +14,6 @@ namespace {
 constexpr int kStartupFailure = 101;
 constexpr std::size_t kContextStackSize = std::size_t{8} * 1024 * 1024;
 
-void fail_setup(const AppHandle& app, const Error& error) {
-  std::cerr << "setup failed: " << error.text << '\n';
-  app->request_exit(kStartupFailure);
-}
-
 }  // namespace
 
 int run_client(Framework& framework) {
@@ -41,12 +36,13 @@ int run_client(Framework& framework) {
     return kStartupFailure;
   }
   return framework.run([](const AppHandle& app) {
-    if (const Status error = setup_shell(app)) fail_setup(app, *error);
+    if (const Status error = setup_shell(app)) end_start_up(app, *error);
   });
 }
 
-void fail_main_window_creation(const AppHandle& app, const Error& cause) {
-  fail_setup(app, main_window_not_created(cause));
+void end_start_up(const AppHandle& app, const Error& error) {
+  std::cerr << "setup failed: " << error.text << '\n';
+  app->request_exit(kStartupFailure);
 }
 
 }  // namespace veltrano

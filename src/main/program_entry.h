@@ -9,9 +9,9 @@ namespace veltrano {
 
 int run_client(Framework& framework);
 
-// The main window's creation, finished by the backend after setup_shell returned, failed because
-// of `cause`: start-up ends as when setup_shell returns the failure (the same text, exit status
-// 101). Event-loop thread.
-void fail_main_window_creation(const AppHandle& app, const Error& cause);
+// Ends start-up after a failure of the setup, also one that comes after setup_shell returned (the
+// main window's creation, which the backend finishes later): its text to standard error, exit
+// status 101. Event-loop thread.
+void end_start_up(const AppHandle& app, const Error& error);
 
 }  // namespace veltrano

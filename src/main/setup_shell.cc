@@ -24,6 +24,11 @@
 namespace veltrano {
 namespace {
 
+// The same text whether the backend fails to make the main window at once or after setup.
+Error main_window_not_created(const Error& cause) {
+  return Error{"cannot create the main window: " + cause.text};
+}
+
 // The accelerators are parsed here, once for every platform: a text that names no key ends
 // start-up the same way everywhere.
 std::variant<MenuBar, Error> application_menu() {
@@ -107,7 +112,8 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                                     RequestFrame frame) {
             return handle_login_request(window, address, frame, *load_generation);
           },
-      .creation_failed = [app](const Error& cause) { fail_main_window_creation(app, cause); },
+      .creation_failed =
+          [app](const Error& cause) { end_start_up(app, main_window_not_created(cause)); },
   };
 }
 
@@ -155,10 +161,6 @@ Status setup_shell(const AppHandle& app, const ShellOptions& options) {
     return Error{"cannot request the navigation to " + std::string(home->href())};
   }
   return std::nullopt;
-}
-
-Error main_window_not_created(const Error& cause) {
-  return Error{"cannot create the main window: " + cause.text};
 }
 
 }  // namespace veltrano

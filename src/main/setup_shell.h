@@ -17,7 +17,4 @@ struct ShellOptions {
 // Runs on the event-loop thread. Returns the first failure, which ends start-up.
 Status setup_shell(const AppHandle& app, const ShellOptions& options = {});
 
-// The failure that setup_shell returns when the main window cannot be created because of `cause`.
-Error main_window_not_created(const Error& cause);
-
 }  // namespace veltrano
