@@ -1,11 +1,12 @@
 """What every end-to-end test of the client shares: a scenario (`Case`) in a namespace of its own
-with a fake service, an Xvfb display and private user folders; the client started as a user
-would start it; and checks that say what was expected and what was seen.
+with a fake service, a desktop session of its own (display server, session bus, an ordinary
+user) and private user folders; the client started as a user would start it; and checks that say
+what was expected and what was seen.
 
 A test file defines scenarios as functions taking a Case and calls main() with them; ctest runs
-one scenario per test:
+one scenario per test and session kind:
 
-    test_x.py SCENARIO --client PATH --runs DIR --screenshots DIR
+    test_x.py SCENARIO --client PATH --runs DIR --screenshots DIR [--session KIND]
 """
 
 import argparse
@@ -18,9 +19,10 @@ import tempfile
 import time
 import traceback
 
+import processes
 import sandbox
 import service as fake_service
-import xdisplay
+import session as desktop_session
 
 PRODUCT_TITLE = "Veltrano"
 CONNECTING_TITLE = "正在连接… · Veltrano"
@@ -48,11 +50,14 @@ class Client:
     def __init__(self, case, path, dirs, display):
         self.case = case
         self.dirs = dirs
-        self.stderr_path = os.path.join(dirs.root, "stderr-%d.txt" % case.next_run())
+        # Beside the user's folders in the build tree, where it stays after the run.
+        self.stderr_path = os.path.join(case.work, os.path.basename(dirs.root) + "-stderr-%d.txt"
+                                        % case.next_run())
         self._stderr = open(self.stderr_path, "w")
         self.process = subprocess.Popen([path], env=dirs.env(display), stdin=subprocess.DEVNULL,
                                         stdout=self._stderr, stderr=self._stderr, cwd=dirs.home,
-                                        preexec_fn=sandbox.end_with_parent)
+                                        preexec_fn=sandbox.end_with_parent,
+                                        **case.session.as_user())
 
     def main_window(self):
         """The id of the client's main window, or None while it is not shown."""
@@ -91,7 +96,8 @@ class Client:
             return None
 
     def stderr(self):
-        self._stderr.flush()
+        if not self._stderr.closed:
+            self._stderr.flush()
         with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
@@ -107,39 +113,50 @@ class Client:
 class Case:
     """One scenario's world: namespace, fake service, display, and the clients it started."""
 
-    def __init__(self, name, client_path, runs_dir, screenshots_dir):
+    def __init__(self, name, client_path, runs_dir, screenshots_dir,
+                 session_kind=desktop_session.DEFAULT_KIND):
         self.name = name
-        self.client_path = client_path
+        self.session_kind = session_kind
+        if session_kind != desktop_session.DEFAULT_KIND:
+            name = "%s.%s" % (name, session_kind)  # its screenshots and runs apart
         self.work = sandbox.fresh_dir(runs_dir, name)
         self.screenshots = screenshots_dir
         os.makedirs(self.screenshots, exist_ok=True)
-        stale = os.path.join(self.screenshots, "FAILED-%s.png" % name)
+        self.shot_prefix = "" if session_kind == desktop_session.DEFAULT_KIND else (
+            session_kind + "-")
+        stale = self.shot_path("FAILED-%s" % self.name)
         if os.path.exists(stale):
             os.unlink(stale)
         self._runs = 0
         self._clients = []
         self.sandbox = sandbox.Sandbox(os.path.join(self.work, "tls"))
         self.service = fake_service.Service(self.sandbox.cert, self.sandbox.key)
-        self.xvfb = sandbox.Xvfb()
-        self.display = xdisplay.Display(self.xvfb.display)
+        self.session = desktop_session.Session(session_kind)
+        self.display = self.session.display
+        self.sandbox_expected = desktop_session.sandbox_expected()
+        # The session's user reaches the program and its own folders through short binds.
+        self.client_path = os.path.join(
+            self.session.reach(os.path.dirname(client_path), "program"),
+            os.path.basename(client_path))
+        self.user_work = self.session.reach(self.work, "work")
 
     def next_run(self):
         self._runs += 1
         return self._runs
 
     def user_dirs(self, name="user", handler=True):
-        return sandbox.UserDirs(sandbox.fresh_dir(self.work, name), handler=handler)
+        return sandbox.UserDirs(sandbox.fresh_dir(self.user_work, name), self.session,
+                                handler=handler)
 
     def start_client(self, dirs=None, display=True):
-        client = Client(self, self.client_path, dirs or self.user_dirs(),
-                        self.xvfb.display if display else None)
+        client = Client(self, self.client_path, dirs or self.user_dirs(), display)
         self._clients.append(client)
         return client
 
     def close(self):
         for client in self._clients:
             client.stop()
-        self.xvfb.close()
+        self.session.close()
         self.service.close()
 
     # --- checks ------------------------------------------------------------------------------
@@ -210,8 +227,11 @@ class Case:
 
     # --- the screen --------------------------------------------------------------------------
 
+    def shot_path(self, name):
+        return os.path.join(self.screenshots, self.shot_prefix + name + ".png")
+
     def screenshot(self, name):
-        path = os.path.join(self.screenshots, name + ".png")
+        path = self.shot_path(name)
         try:
             self.display.screenshot(path)
         except Exception as error:  # a failing screenshot must not hide the failure itself
@@ -220,13 +240,13 @@ class Case:
 
     def look(self, name):
         """A screenshot kept under the screenshots folder, with its pixels."""
-        path = os.path.join(self.screenshots, name + ".png")
+        path = self.shot_path(name)
         return self.display.screenshot(path)
 
     def look_dialog(self, name, wid):
         """A screenshot of a dialog window alone, once it has had time to paint."""
         time.sleep(0.5)
-        path = os.path.join(self.screenshots, name + ".png")
+        path = self.shot_path(name)
         self.display.screenshot(path, wid)
         print("   (screenshot of the dialog: %s)" % path)
 
@@ -265,7 +285,23 @@ class Case:
         # navigation's start, which precedes the request.
         self.expect_request("/home", since, 20, "the client asked the service for /home")
         self.expect_title(client, PRODUCT_TITLE, 10, "the service's home page loaded")
+        self.expect_sandboxed(client)
         return client
+
+    def expect_sandboxed(self, client):
+        """Where the engine's sandbox can run, each web process of the client runs inside it."""
+        web = self.expect(lambda: processes.web_processes(processes.tree(client.process.pid)), 5,
+                          "the client has a web process", "a WebKitWebProcess below the client",
+                          lambda: "none")
+        outside = [pid for pid in web if "bwrap" not in processes.ancestors(pid,
+                                                                             client.process.pid)]
+        if self.sandbox_expected:
+            self.check(not outside, "every web process runs inside the engine's sandbox (bwrap)",
+                       "a bwrap process between the client and each web process",
+                       "outside: %r" % outside)
+        else:
+            print("   (the engine's sandbox cannot run on this machine; web processes %s)"
+                  % ("outside it" if outside else "inside bwrap"))
 
 
 
@@ -290,20 +326,25 @@ def main(scenarios):
     parser.add_argument("--client", required=True, help="the client executable")
     parser.add_argument("--runs", required=True, help="folder for each scenario's run data")
     parser.add_argument("--screenshots", required=True, help="folder for the screenshots")
+    parser.add_argument("--session", choices=desktop_session.KINDS,
+                        default=desktop_session.DEFAULT_KIND,
+                        help="the kind of desktop session the client runs in")
     args = parser.parse_args()
     sandbox.require_root()
     search = os.environ.get("PATH", "/usr/bin:/bin") + ":/usr/sbin:/sbin"
-    for tool in ("Xvfb", "xdotool", "import", "convert", "openssl", "unshare", "ip", "mount"):
+    display_tools = (("sway", "swaymsg", "grim", "wtype") if args.session.startswith("wayland")
+                     else ("Xvfb", "xdotool", "import"))
+    for tool in display_tools + ("convert", "openssl", "unshare", "ip", "mount", "dbus-daemon"):
         if not shutil.which(tool, path=search):
             sys.exit("error: %s is missing (install the packages of tools/test.sh)" % tool)
     if not os.access(args.client, os.X_OK):
         sys.exit("error: no client executable at " + args.client)
     sandbox.enter_namespace()
     case = Case(args.scenario, os.path.abspath(args.client), os.path.abspath(args.runs),
-                os.path.abspath(args.screenshots))
+                os.path.abspath(args.screenshots), args.session)
     status = 0
     try:
-        print("== %s" % args.scenario, flush=True)
+        print("== %s (session: %s)" % (args.scenario, args.session), flush=True)
         scenarios[args.scenario](case)
         print("PASS %s" % args.scenario)
     except Failure as failure:
@@ -311,7 +352,7 @@ def main(scenarios):
         status = 1
     except Exception:
         traceback.print_exc()
-        case.screenshot("FAILED-%s" % args.scenario)
+        case.screenshot("FAILED-%s" % case.name)
         status = 1
     finally:
         for client in case._clients if status else ():

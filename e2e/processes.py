@@ -23,6 +23,21 @@ def descendants(root, exclude):
     return found
 
 
+def ancestors(pid, stop):
+    """The names (comm) of the processes above pid, up to but not including stop."""
+    names = []
+    while True:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+            if pid in (stop, 0, 1):
+                return names
+            with open("/proc/%d/comm" % pid) as f:
+                names.append(f.read().strip())
+        except OSError:
+            return names  # ended meanwhile
+
+
 def tree(root):
     """The process and every process below it."""
     return [root] + descendants(root, ())

@@ -184,20 +184,21 @@ class UserDirs:
     handing a link over fails.
     """
 
-    def __init__(self, root, handler=True):
+    def __init__(self, root, session, handler=True):
         self.root = root
+        self.session = session
         self.home = os.path.join(root, "home")
         self.data = os.path.join(root, "data")  # the client's user-data folder lives under here
         self.config = os.path.join(root, "config")
         self.cache = os.path.join(root, "cache")
-        self.runtime = os.path.join(root, "runtime")
+        self.runtime = session.runtime  # one per user and session, as a desktop session has
         self.handled_log = os.path.join(root, "handled.log")
-        for d in (self.home, self.data, self.config, self.cache, self.runtime):
+        for d in (self.home, self.data, self.config, self.cache):
             os.makedirs(d, exist_ok=True)
-        os.chmod(self.runtime, 0o700)
         self.handler = handler
         if handler:
             self._install_recording_handler()
+        session.give(root)
 
     def _install_recording_handler(self):
         script = os.path.join(self.root, "record-url")
@@ -223,8 +224,9 @@ class UserDirs:
         except FileNotFoundError:
             return []
 
-    def env(self, display):
-        """The environment a user's session would give the client, and nothing else."""
+    def env(self, display=True):
+        """The environment a user's session would give the client, and nothing else; without
+        the display when `display` is false."""
         if self.handler:
             data_dirs, config_dirs = "/usr/local/share:/usr/share", "/etc/xdg"
         else:
@@ -235,19 +237,20 @@ class UserDirs:
             if not os.path.isdir(data_dirs):
                 os.makedirs(data_dirs)
                 os.symlink("/usr/share/glib-2.0", os.path.join(data_dirs, "glib-2.0"))
-        env = {
+        env = self.session.env()
+        if not display:
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+        env.update({
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "HOME": self.home,
             "XDG_DATA_HOME": self.data,
             "XDG_CONFIG_HOME": self.config,
             "XDG_CACHE_HOME": self.cache,
-            "XDG_RUNTIME_DIR": self.runtime,
             "XDG_DATA_DIRS": data_dirs,
             "XDG_CONFIG_DIRS": config_dirs,
             "LANG": "C.UTF-8",
-        }
-        if display is not None:
-            env["DISPLAY"] = display
+        })
         # A sanitizer build's options reach the client as the test run sets them.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:

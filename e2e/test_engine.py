@@ -29,8 +29,8 @@ def blocked_before_anything_is_sent(case):
         since, contacts_since = case.service.mark(), len(world.since(0))
         result = subprocess.run(
             [case.client_path, service.SERVICE + "/home", store],
-            env=dirs.env(case.xvfb.display), stdin=subprocess.DEVNULL, capture_output=True,
-            text=True, timeout=60, preexec_fn=sandbox.end_with_parent)
+            env=dirs.env(), stdin=subprocess.DEVNULL, capture_output=True, text=True,
+            timeout=60, preexec_fn=sandbox.end_with_parent, **case.session.as_user())
         print(result.stdout, end="")
         lines = result.stdout.splitlines()
         framed = case.service.seen("/framed", host=service.OTHER_HOST, since=since)

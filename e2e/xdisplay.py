@@ -15,6 +15,9 @@ class Display:
         self.name = name
         self._env = {"DISPLAY": name, "PATH": "/usr/bin:/bin"}
 
+    def env_for_clients(self):
+        return {"DISPLAY": self.name}
+
     def _xdotool(self, *args, check=True):
         result = subprocess.run(["xdotool", *args], env=self._env, capture_output=True, text=True)
         if check and result.returncode != 0:

@@ -2,10 +2,8 @@
 #include "gtk_framework.h"
 #include "main/program_entry.h"
 #include "renderer_choice.h"
-#include "session_bus.h"
 
 int main(int, char** argv) {
-  veltrano::gtk::skip_futile_session_bus_launch();
   veltrano::gtk::choose_renderer_for_machine();
   veltrano::gtk::GtkFramework framework(argv[0] != nullptr ? argv[0] : "veltrano");
   return veltrano::run_client(framework);
