@@ -211,8 +211,9 @@ class Case:
         self.check(len(found) == 1, "only one %r dialog is open" % title, "1",
                    repr(client.dialogs()))
         # With no window manager the dialog opens at the top left, over the menu bar; put it
-        # where it covers neither the menus nor the middle of the page.
-        self.display.move(found[0][0], *DIALOG_PLACE)
+        # where it covers neither the menus nor the middle of the page. Sway centres it.
+        if not self.session.wayland:
+            self.display.move(found[0][0], *DIALOG_PLACE)
         return found[0][0]
 
     def expect_request(self, path, since, timeout, what, host=sandbox.SERVICE_HOST):

@@ -1,6 +1,7 @@
 """A program's processes and their memory, as /proc shows them."""
 
 import os
+import time
 
 
 def descendants(root, exclude):
@@ -54,6 +55,30 @@ def web_processes(pids):
         except OSError:
             pass  # ended meanwhile
     return found
+
+
+def age_seconds(pid):
+    """How long ago the process started, or None once it has ended."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            started = int(f.read().rsplit(")", 1)[1].split()[19])
+        with open("/proc/uptime") as f:
+            uptime = float(f.read().split()[0])
+    except OSError:
+        return None
+    return uptime - started / os.sysconf("SC_CLK_TCK")
+
+
+def settled_web_processes(root, age=2.0):
+    """The web processes below root once each has run for `age` seconds: the engine starts
+    spare ones after a load, and one killed before it has told the engine its pid takes the
+    whole program with it, which no test means to provoke."""
+    while True:
+        web = web_processes(descendants(root, exclude=()))
+        young = [a for a in map(age_seconds, web) if a is not None and a < age]
+        if not young:
+            return web
+        time.sleep(age - min(young))
 
 
 def pss_kib(pids):

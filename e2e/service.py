@@ -170,7 +170,8 @@ def band_color(index):
 def bands_page(title, bands, **page_options):
     """A page of full-width coloured bands, 100 px apart, that a test can click without a layout
     engine of its own. Each band is (kind, url): "link" a plain link, "blank" a link with
-    target=_blank, "open" a button that calls window.open(url)."""
+    target=_blank, "open" a button that calls window.open(url). The key 1 gives the first band
+    the focus, 2 the second and so on, for sessions without a pointer."""
     parts = []
     for i, (kind, url) in enumerate(bands):
         style = "top:%dpx;background:%s" % (i * 100, band_color(i))
@@ -182,7 +183,16 @@ def bands_page(title, bands, **page_options):
             target = ' target="_blank"' if kind == "blank" else ""
             parts.append('<a class="band" style="%s" href="%s"%s>%s</a>'
                          % (style, html.escape(url), target, label))
+    parts.append(_BAND_KEYS)
     return Page(document(title, "".join(parts)), **page_options)
+
+
+_BAND_KEYS = """<script>
+addEventListener("keydown", (event) => {
+  const band = document.querySelectorAll(".band")[event.key - 1];
+  if (band) { band.focus(); event.preventDefault(); }
+});
+</script>"""
 
 
 def _links(items):

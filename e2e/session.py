@@ -165,6 +165,10 @@ class Session:
             raise RuntimeError("swaymsg %s: %s" % (" ".join(args), result.stderr.strip()))
         return json.loads(result.stdout) if result.stdout.strip() else None
 
+    def pids(self):
+        """The session's own servers."""
+        return {p.pid for p in self._processes} | ({self.x11.process.pid} if self.x11 else set())
+
     def run_as_user(self, argv, **kwargs):
         env = dict(self._user_env(), **self.display.env_for_clients())
         return subprocess.run(argv, env=env, **self.as_user(), **kwargs)

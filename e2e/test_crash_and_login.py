@@ -67,11 +67,7 @@ def crashed_page_and_login_prompts(case):
                         "the service's account page is shown")
     case.expect_title(client, PRODUCT_TITLE, 10, "the account page has loaded")
 
-    below_client = lambda: processes.descendants(client.process.pid, exclude=())
-    web = case.expect(lambda: processes.web_processes(below_client()), 5,
-                      "the page has a web process", "a WebKitWebProcess below the client",
-                      lambda: "none")
-    for pid in web:
+    for pid in processes.settled_web_processes(client.process.pid):
         os.kill(pid, signal.SIGKILL)
     killed = time.monotonic()
     case.expect_painted("crash-recovery", LIGHT, 2,

@@ -61,6 +61,7 @@ def filter_not_stored(case):
     stored = os.path.join(dirs.data, "com.veltrano.desktop", "webview-profile",
                           "content-filters", "ContentRuleList-top-level-documents")
     os.makedirs(os.path.join(stored, "in-the-way"))
+    case.session.give(dirs.root)
     expect_start_up_failure(
         case, case.start_client(dirs), "setup failed: cannot create the main window: "
         "the top-level document filter does not compile: ",

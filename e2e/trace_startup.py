@@ -1,13 +1,13 @@
 """Where the client's start-up time goes: which process starts when, and when each reaches the
 display, the GL driver (and its LLVM), the fonts and the service, relative to the client's exec,
-each attempt to autolaunch a session bus (the sandbox has none); and when the service's /home is
-painted. A diagnostic for start-up work, not a test.
+each attempt to autolaunch a session bus (in a session without one); and when the service's /home
+is painted. A diagnostic for start-up work, not a test.
 
     trace_startup.py --client PATH --paint-watch PATH [--warm] [--keep FILE]
 
 Runs the client once (with --warm: a second time with the same profile and caches, and traces
-that start) in the sandbox of the end-to-end tests against the demo service, on an Xvfb display
-of its own, under strace (execve, connect and openat of every process and thread). A seccomp
+that start) in the sandbox of the end-to-end tests against the demo service, in an X11 session of
+the tests' kinds (--session: with a bus or without) as an ordinary user, under strace (execve, connect and openat of every process and thread). A seccomp
 filter stops the processes only at those calls, so the times come within some tens of ms of the
 benchmark's; their order is what counts.
 Needs root; installs strace when it is missing.
@@ -26,7 +26,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sandbox  # noqa: E402
 import service  # noqa: E402
-from bench_startup import start_paint_watch  # noqa: E402
+import session as desktop_session  # noqa: E402
+from bench_startup import PaintWatch  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TRACE_SECONDS = 8
@@ -93,35 +94,38 @@ def main():
     parser.add_argument("--paint-watch", required=True, help="paint_watch, built")
     parser.add_argument("--warm", action="store_true", help="trace a second start")
     parser.add_argument("--keep", help="also keep strace's output in this file")
+    parser.add_argument("--session", choices=("x11-bus", "x11"), default="x11-bus")
     args = parser.parse_args()
     sandbox.require_root()
     if not shutil.which("strace"):
         subprocess.run([os.path.join(ROOT, "tools", "install_packages.sh"), "strace"], check=True)
     sandbox.enter_namespace()
     work = tempfile.mkdtemp(prefix="veltrano-trace-")
+    os.chmod(work, 0o755)  # the session's user goes through it to its folders
     box = sandbox.Sandbox(os.path.join(work, "tls"))
     fake = service.Service(box.cert, box.key)
-    xvfb = sandbox.Xvfb()
-    dirs = sandbox.UserDirs(sandbox.fresh_dir(work, "user"))
+    session = desktop_session.Session(args.session)
+    dirs = sandbox.UserDirs(sandbox.fresh_dir(session.reach(work, "work"), "user"), session)
     client = os.path.abspath(args.client)
+    client = os.path.join(session.reach(os.path.dirname(client), "client"),
+                          os.path.basename(client))
     trace = os.path.join(work, "strace.txt")
     try:
         if args.warm:
-            first = subprocess.Popen([client], env=dirs.env(xvfb.display),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            first = subprocess.Popen([client], env=dirs.env(), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, **session.as_user())
             time.sleep(TRACE_SECONDS)
             first.terminate()
             first.wait()
-        watch = start_paint_watch(os.path.abspath(args.paint_watch), xvfb.display, TRACE_SECONDS)
+        watch = PaintWatch(os.path.abspath(args.paint_watch), session, TRACE_SECONDS)
         clock_offset = time.time() - time.monotonic()  # strace stamps wall-clock time
         traced = subprocess.Popen(
             ["strace", "-f", "--seccomp-bpf", "-ttt", "-qq", "-e",
              "trace=execve,connect,openat,clone,clone3,fork,vfork", "-e", "signal=none", "-s", "200",
-             "-o", trace, client],
-            env=dirs.env(xvfb.display), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+             "-u", desktop_session.USER, "-o", trace, client],
+            env=dirs.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
-        painted = watch.stdout.readline().split()
-        watch.wait()
+        painted = watch.wait()
         time.sleep(2)
         # The client and its processes end; strace follows them out.
         os.killpg(traced.pid, signal.SIGTERM)
@@ -131,7 +135,7 @@ def main():
             os.killpg(traced.pid, signal.SIGKILL)
             traced.wait()
     finally:
-        xvfb.close()
+        session.close()
         fake.close()
     found, names = events(trace)
     if args.keep:
@@ -140,8 +144,8 @@ def main():
     if not found:
         sys.exit("error: strace recorded nothing")
     start = found[0][0]
-    if painted[:1] == ["painted"]:
-        found.append((float(painted[1]) + clock_offset, 0, "/home painted (paint_watch)"))
+    if painted is not None:
+        found.append((painted + clock_offset, 0, "/home painted (paint_watch)"))
     print("%s start of %s, seconds after its exec (under strace):" % (
         "warm" if args.warm else "cold", os.path.basename(client)))
     for when, pid, what in sorted(found):

@@ -1,6 +1,6 @@
 """Looking at and acting on a Wayland session from outside, as a user would, with the same
 operations as xdisplay.Display: windows found by title in sway's tree, keys through the virtual
-keyboard (wtype), clicks through sway's seat, screenshots (grim), and a window's close request."""
+keyboard (wtype), screenshots (grim), and a window's close request."""
 
 import os
 import re
@@ -18,6 +18,7 @@ class Display:
         self.socket, self.ipc = found
         self.name = self.socket
         self._session = session
+        self._shots = session.own_folder("shots")  # where the session's user may write
 
     def env_for_clients(self):
         return {"WAYLAND_DISPLAY": self.socket}
@@ -65,25 +66,20 @@ class Display:
     def key(self, wid, *keys):
         """Gives the window the keyboard focus, then types the keys (xdotool's notation)."""
         self._focus(wid)
+        # Each run of wtype is a new keyboard: the client takes its keymap before the keys count.
+        argv = ["wtype", "-s", "300"]
         for key in keys:
             *modifiers, name = key.split("+")
-            argv = ["wtype"]
-            for m in modifiers:
-                argv += ["-M", _MODIFIERS[m.lower()]]
+            argv += [a for m in modifiers for a in ("-M", _MODIFIERS[m.lower()])]
             argv += ["-k", name]
-            for m in reversed(modifiers):
-                argv += ["-m", _MODIFIERS[m.lower()]]
-            self._session.run_as_user(argv, check=True, capture_output=True)
+            argv += [a for m in reversed(modifiers) for a in ("-m", _MODIFIERS[m.lower()])]
+            argv += ["-s", "50"]
+        self._session.run_as_user(argv, check=True, capture_output=True)
 
     def click_screen(self, x, y):
-        """A left click at a position on the screen, through the seat's cursor."""
-        self._session.swaymsg("seat", "-", "cursor", "set", str(x), str(y))
-        self._session.swaymsg("seat", "-", "cursor", "press", "button1")
-        self._session.swaymsg("seat", "-", "cursor", "release", "button1")
+        raise NotImplementedError("the headless seat has no pointer: drive the client by keys")
 
-    def click(self, wid, x, y):
-        left, top, _, _ = self.geometry(wid)
-        self.click_screen(left + x, top + y)
+    click = click_screen
 
     def move(self, wid, x, y):
         self._session.swaymsg("[con_id=%s]" % wid, "move", "absolute", "position", str(x),
@@ -97,7 +93,7 @@ class Display:
 
     def _grim(self, *geometry):
         # grim runs as the session's user, so it writes into the session's folder first.
-        partial = os.path.join(self._session.root, "shot-%d.png" % os.getpid())
+        partial = os.path.join(self._shots, "shot-%d.png" % os.getpid())
         self._session.run_as_user(["grim", *geometry, partial], check=True,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return partial

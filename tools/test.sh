@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libbrotli-dev brotli libicu-dev zlib1g-dev
   libgtk-4-dev libwebkitgtk-6.0-dev fonts-wqy-microhei
   xvfb xdotool x11-utils imagemagick librsvg2-bin openssl iproute2 util-linux python3 libx11-dev
+  sway grim wtype dbus-daemon bubblewrap xdg-dbus-proxy
   g++-mingw-w64-x86-64 wine wine64 python3-pefile
   dpkg-dev lintian desktop-file-utils appstream nsis valgrind
 )
@@ -67,8 +68,8 @@ for config in "${configs[@]}"; do
     gcc)  # the shipping Linux build: unit tests, benchmarks once, end-to-end tests
       configure_and_build "$root/build/gcc" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
       run_ctest "$root/build/gcc" -j "$jobs" -LE e2e
-      # The real client under Xvfb and a loaded machine: a case that fails is run once more, and
-      # a case that fails twice fails the run.
+      # The real client in its desktop sessions on a loaded machine: a case that fails is run
+      # once more, and a case that fails twice fails the run.
       run_ctest "$root/build/gcc" -j 4 -L e2e --repeat until-pass:2
       ;;
     asan)  # address and undefined-behaviour sanitizers, and the fuzzers for a bounded time
