@@ -1,5 +1,6 @@
 #include "client_environment.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ bool set_for_client(const char* name, const char* value) {
   g_setenv(name, value, TRUE);
   set_here().emplace_back(name);
   return true;
+}
+
+bool set_by_client(const char* name) {
+  const auto& names = set_here();
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 void keep_client_environment_out_of(GAppLaunchContext* context) {

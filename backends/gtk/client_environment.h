@@ -10,6 +10,9 @@ namespace veltrano::gtk {
 // the process has one thread.
 bool set_for_client(const char* name, const char* value);
 
+// Whether set_for_client set `name`.
+bool set_by_client(const char* name);
+
 // Unsets in `context` every variable that set_for_client set.
 void keep_client_environment_out_of(GAppLaunchContext* context);
 

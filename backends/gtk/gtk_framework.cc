@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gtk_app.h"
+#include "renderer_choice.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
 
@@ -15,6 +16,7 @@ GtkFramework::~GtkFramework() = default;
 Status GtkFramework::build() {
   if (!gtk_init_check())
     return Error{"cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)"};
+  keep_scroll_bars_still();
   // Non-unique: every start is a process of its own, with no session-bus negotiation.
   application_ = adopt(
       gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_NON_UNIQUE));

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <malloc.h>
 
 #include <cstring>
@@ -59,9 +60,8 @@ void keep_egl_out_of_this_process() {
 }  // namespace
 
 void choose_renderer_for_machine() {
-  // GTK's GL renderer on a software rasteriser spends 0.2 to 1 s setting up before the first
-  // frame, and redraws the whole window on the CPU for every frame of an animation (the page's
-  // fading scroll bars kept a core busy for three seconds after start). Its cairo renderer draws
+  // GTK's GL renderer on a software rasteriser takes long to set up before the first frame, and
+  // redraws the whole window on the CPU for every frame of an animation. Its cairo renderer draws
   // only what changed and starts at once; with a GPU, GL is the better one.
   if (g_getenv(kRendererVariable) != nullptr || !gl_would_be_software()) return;
   set_for_client(kRendererVariable, "cairo");
@@ -77,6 +77,11 @@ void choose_renderer_for_machine() {
   // frame (which tripled the CPU time of an animation).
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
+void keep_scroll_bars_still() {
+  if (!set_by_client(kRendererVariable)) return;
+  g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
 }
 
 }  // namespace veltrano::gtk

@@ -9,4 +9,10 @@ namespace veltrano::gtk {
 // client_environment.h).
 void choose_renderer_for_machine();
 
+// Where the client chose the cairo renderer, turns GTK's overlay scroll bars off for its windows
+// and, through the engine, for its pages: their fading is an animation that the CPU draws frame by
+// frame after every load. Classic scroll bars stand still. Call once GTK has initialised, before
+// the web context exists.
+void keep_scroll_bars_still();
+
 }  // namespace veltrano::gtk
