@@ -27,6 +27,9 @@ import session as desktop_session
 PRODUCT_TITLE = "Veltrano"
 CONNECTING_TITLE = "正在连接… · Veltrano"
 CONFIRM_TITLE = "打开外部链接"
+# For this long after the confirmation appears its OK cannot be chosen (Cancel has the focus and
+# is the default): keys meant for the page do not answer it.
+CONFIRM_OK_DELAY = 0.5
 MAIN_WINDOW_MIN_WIDTH = 800  # dialogs are narrower than the main window can ever be
 # Where dialogs are moved to (screen position): clear of the menu bar and the middle of the page.
 DIALOG_PLACE = (720, 600)
@@ -129,6 +132,7 @@ class Case:
             os.unlink(stale)
         self._runs = 0
         self._clients = []
+        self._dialog_seen = 0.0
         self.sandbox = sandbox.Sandbox(os.path.join(self.work, "tls"))
         self.service = fake_service.Service(self.sandbox.cert, self.sandbox.key)
         self.session = desktop_session.Session(session_kind)
@@ -208,6 +212,7 @@ class Case:
         """Waits for exactly one dialog with the title; returns its window id."""
         found = self.expect(lambda: client.dialogs(title), timeout, what,
                             "a dialog titled %r" % title, lambda: repr(client.dialogs()))
+        self._dialog_seen = time.monotonic()
         self.check(len(found) == 1, "only one %r dialog is open" % title, "1",
                    repr(client.dialogs()))
         # With no window manager the dialog opens at the top left, over the menu bar; put it
@@ -215,6 +220,12 @@ class Case:
         if not self.session.wayland:
             self.display.move(found[0][0], *DIALOG_PLACE)
         return found[0][0]
+
+    def choose_ok(self, wid):
+        """Chooses OK in the confirmation, as a user does who has read it: past the delay, the
+        next button after the focused Cancel."""
+        time.sleep(max(0.0, self._dialog_seen + CONFIRM_OK_DELAY + 0.2 - time.monotonic()))
+        self.display.key(wid, "Tab", "Return")
 
     def expect_request(self, path, since, timeout, what, host=sandbox.SERVICE_HOST):
         return self.expect(lambda: self.service.seen(path, host, since), timeout, what,

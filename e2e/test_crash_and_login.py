@@ -25,6 +25,16 @@ ACCOUNT = service.Page(service.document(
 FOREIGN_WIDGET = service.Page("", login=("A foreign realm", "alice:secret"))
 
 
+def kill_page_process(case, client):
+    """Ends the page's web process as a crash would; the recovery page follows within 2 s."""
+    for pid in processes.settled_web_processes(client.process.pid):
+        os.kill(pid, signal.SIGKILL)
+    killed = time.monotonic()
+    case.expect_painted("crash-recovery", LIGHT, 2,
+                        "the recovery page is shown within 2 s of the web process's end")
+    print("   recovery page painted %.2f s after the kill" % (time.monotonic() - killed))
+
+
 def crashed_page_and_login_prompts(case):
     case.service.pages[service.OTHER_HOST + "/widget"] = FOREIGN_WIDGET
     case.service.pages["/account"] = ACCOUNT
@@ -67,12 +77,7 @@ def crashed_page_and_login_prompts(case):
                         "the service's account page is shown")
     case.expect_title(client, PRODUCT_TITLE, 10, "the account page has loaded")
 
-    for pid in processes.settled_web_processes(client.process.pid):
-        os.kill(pid, signal.SIGKILL)
-    killed = time.monotonic()
-    case.expect_painted("crash-recovery", LIGHT, 2,
-                        "the recovery page is shown within 2 s of the web process's end")
-    print("   recovery page painted %.2f s after the kill" % (time.monotonic() - killed))
+    kill_page_process(case, client)
     case.check(client.title() == PRODUCT_TITLE, "the title is 'Veltrano'", repr(PRODUCT_TITLE),
                repr(client.title()))
     case.service.pages["/home"] = service.Page(HOME.body, delay=1)  # the connecting title shows

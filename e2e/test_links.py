@@ -15,6 +15,12 @@ def expect_closed(case, client, wid, key, what):
                 lambda: repr(client.dialogs()))
 
 
+def expect_confirmed(case, client, wid):
+    case.choose_ok(wid)
+    case.expect(lambda: not client.dialogs(), 10, "OK answers the confirmation", "no dialog open",
+                lambda: repr(client.dialogs()))
+
+
 def expect_handled(case, dirs, urls, what):
     case.expect(lambda: dirs.handled() == urls, 10, what, "default handler given %r" % urls,
                 lambda: repr(dirs.handled()))
@@ -46,7 +52,7 @@ def external_links(case):
     wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "an https link to another site asks "
                              "打开外部链接")
     case.look_dialog("confirmation", wid)
-    expect_closed(case, client, wid, "Return", "Return answers the confirmation")
+    expect_confirmed(case, client, wid)
     expect_handled(case, dirs, ["https://example.org/a%20b"],
                    "OK hands the link's parsed form (host in lower case, no :443) to the "
                    "default handler")
@@ -60,7 +66,7 @@ def external_links(case):
 
     case.click_color(band_color(2), "links")
     wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "a mailto link asks 打开外部链接")
-    expect_closed(case, client, wid, "Return", "Return answers the confirmation")
+    expect_confirmed(case, client, wid)
     expect_handled(case, dirs, ["https://example.org/a%20b", "mailto:hello@example.org"],
                    "OK hands the mailto link to the default handler")
 
@@ -88,7 +94,7 @@ def external_links(case):
                              "ask once")
     case.expect_stays(lambda: len(client.dialogs()) == 1, 1.5, "no second dialog follows",
                       "one dialog", lambda: repr(client.dialogs()))
-    expect_closed(case, client, wid, "Return", "Return answers the confirmation")
+    expect_confirmed(case, client, wid)
     expect_handled(case, dirs, ["https://example.org/a%20b", "mailto:hello@example.org",
                                 "https://example.org/first"],
                    "OK opens the first of the two links")
@@ -154,7 +160,7 @@ addEventListener("load", () => setTimeout(() => location.href = "%s/elsewhere", 
                              "a script's navigation to another site asks 打开外部链接")
     print("   (the other site %s asked before the confirmation)" % (
         "was" if case.service.seen("/elsewhere", host=service.OTHER_HOST) else "was not"))
-    expect_closed(case, client, wid, "Return", "Return answers the confirmation")
+    expect_confirmed(case, client, wid)
     expect_handled(case, dirs, [service.OTHER + "/elsewhere"],
                    "OK hands the script's target to the default handler")
     case.expect_painted("script-navigation", {"#fff3d6": 100000}, 5,
@@ -168,7 +174,7 @@ def no_default_handler(case):
     client = case.start_at(service.bands_page("Links", [("link", "https://example.org/")]), dirs)
     case.click_color(band_color(0), "unhandled")
     wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "an external link asks 打开外部链接")
-    case.display.key(wid, "Return")
+    case.choose_ok(wid)
     wid = case.expect(lambda: [w for w, _ in client.dialogs(PRODUCT_TITLE)], 10,
                       "with no default handler, OK leads to the open-failure notice",
                       "a dialog titled 'Veltrano'", lambda: repr(client.dialogs()))[0]

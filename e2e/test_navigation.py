@@ -204,7 +204,10 @@ def run_case(case, client, world, nav):
     other = [t for _, t in client.dialogs() if t != nav.dialog]
     handled = len(client.dirs.handled())
     before = contacts(case, world, mark, service_since, nav.pages)
-    case.display.key(wid, nav.answer)
+    if nav.dialog == CONFIRM_TITLE and nav.answer == OK:
+        case.choose_ok(wid)
+    else:
+        case.display.key(wid, nav.answer)
     case.expect(lambda: not client.dialogs(), 10, "%s: %s closes it" % (nav.name, nav.answer),
                 "no dialog", lambda: repr(client.dialogs()))
     want = [nav.target] if nav.dialog == CONFIRM_TITLE and nav.answer == OK else []

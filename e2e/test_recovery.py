@@ -85,7 +85,7 @@ def keys_on_recovery_page(case):
     client.choose("页面", "在浏览器打开")
     wid = case.expect_dialog(client, harness.CONFIRM_TITLE, 10,
                              "在浏览器打开 on the recovery page asks 打开外部链接")
-    case.display.key(wid, "Return")
+    case.choose_ok(wid)
     case.expect(lambda: dirs.handled() == [service.SERVICE + "/home"], 10,
                 "OK hands the service's home page, not the recovery page, to the default handler",
                 repr([service.SERVICE + "/home"]), lambda: repr(dirs.handled()))

@@ -123,7 +123,7 @@ def about_open_in_browser_and_quit(case):
     case.expect_stays(lambda: [t for _, t in client.dialogs()] == [CONFIRM_TITLE], 1.5,
                       "关于Veltrano while the confirmation is open shows nothing",
                       "only the confirmation", lambda: repr(client.dialogs()))
-    case.display.key(wid, "Return")
+    case.choose_ok(wid)
     case.expect(lambda: dirs.handled() == [service.SERVICE + "/home"], 10,
                 "OK hands the current service page to the default handler",
                 repr([service.SERVICE + "/home"]), lambda: repr(dirs.handled()))

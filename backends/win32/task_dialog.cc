@@ -26,6 +26,18 @@ TaskDialogIndirectFunction task_dialog_indirect() {
   return function;
 }
 
+// OK stays disabled from the dialog's creation until the delay has passed; the timer
+// notification comes about every 200 ms with the time since creation.
+HRESULT CALLBACK hold_ok_back(HWND dialog, UINT notification, WPARAM wparam, LPARAM,
+                              LONG_PTR delay_ms) {
+  if (notification == TDN_CREATED) {
+    SendMessageW(dialog, TDM_ENABLE_BUTTON, IDOK, FALSE);
+  } else if (notification == TDN_TIMER && static_cast<LONG_PTR>(wparam) >= delay_ms) {
+    SendMessageW(dialog, TDM_ENABLE_BUTTON, IDOK, TRUE);
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 bool show_task_dialog(const MessageDialog& dialog) {
@@ -33,6 +45,7 @@ bool show_task_dialog(const MessageDialog& dialog) {
   if (!show) return false;
   const std::wstring title = to_utf16(dialog.title);
   const std::wstring message = to_utf16(dialog.message);
+  const std::wstring detail = to_utf16(dialog.detail);
 
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
@@ -44,7 +57,13 @@ bool show_task_dialog(const MessageDialog& dialog) {
   config.pszWindowTitle = title.c_str();
   config.pszMainIcon = TD_INFORMATION_ICON;
   config.pszContent = message.c_str();
-  config.nDefaultButton = IDOK;
+  if (!detail.empty()) config.pszFooter = detail.c_str();
+  config.nDefaultButton = dialog.default_button == DialogButton::Cancel ? IDCANCEL : IDOK;
+  if (dialog.ok_delay.count() > 0) {
+    config.dwFlags |= TDF_CALLBACK_TIMER;
+    config.pfCallback = hold_ok_back;
+    config.lpCallbackData = static_cast<LONG_PTR>(dialog.ok_delay.count());
+  }
 
   int button = 0;
   return SUCCEEDED(show(&config, &button, nullptr, nullptr)) && button == IDOK;

@@ -2,6 +2,7 @@
 // worker thread and then handed to the system's default handler for its scheme.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "main/shell_state.h"
@@ -15,6 +16,13 @@ inline constexpr std::string_view kConfirmationTitle = "打开外部链接";
 inline constexpr std::string_view kConfirmationText =
     "即将在系统浏览器或其他应用打开链接，是否继续？浏览器不会自动继承此应用的登录状态。";
 inline constexpr std::string_view kOpenFailureText = "未能打开外部应用，请检查系统默认浏览器设置。";
+
+// How long OK stays unavailable after the confirmation appears (as browsers delay their
+// permission and external-protocol prompts).
+inline constexpr std::chrono::milliseconds kConfirmationOkDelay{500};
+
+// The confirmation for handing `url` over: the fixed text, and the address itself below it.
+MessageDialog confirmation(const Url& url);
 
 // Returns at once; never waits for the user or the opener.
 void hand_off_link(const AppHandle& app, Url url, const std::shared_ptr<DialogGate>& dialog_gate);

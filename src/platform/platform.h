@@ -11,6 +11,7 @@
 // open_with_default_handler), which it calls on worker threads alone.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -52,6 +53,7 @@ struct MenuBar {
 // --- Dialogs ---------------------------------------------------------------------------------
 
 enum class DialogButtons { Ok, OkCancel };
+enum class DialogButton { Ok, Cancel };
 
 // A message dialog of the dialog facility. The kind is always information and there is never an
 // owner window: the dialog is not modal to the main window.
@@ -59,6 +61,12 @@ struct MessageDialog {
   std::string title;
   std::string message;
   DialogButtons buttons = DialogButtons::Ok;
+  std::string detail = {};  // secondary text under the message; empty: none
+  // The button that has the focus at first and that Return answers.
+  DialogButton default_button = DialogButton::Ok;
+  // For this long after the dialog appears, OK cannot be chosen: keys and clicks meant for the
+  // page do not answer it.
+  std::chrono::milliseconds ok_delay{0};
 };
 
 // --- The main window and its web view ------------------------------------------------------

@@ -49,6 +49,25 @@ TEST(HandOffLink, OpensTheSerialisedLinkOnlyAfterOk) {
   }
 }
 
+TEST(HandOffLink, TheConfirmationShowsTheAddressAndCannotBeAnsweredByAccident) {
+  FakeCore core;
+  hand_off_link(core.app, fake::url("HTTPS://Elsewhere.Example/help?x=1"), core.state.dialog_gate);
+  ASSERT_TRUE(core.app->wait_until(one_dialog_open));
+  core.app->answer_dialog(DialogAnswer::Ok);
+  core.app->wait_for_threads();
+  const AppRecord record = core.app->record();
+  ASSERT_EQ(record.dialogs.size(), 1u);
+  const MessageDialog& asked = record.dialogs[0];
+  EXPECT_EQ(asked.title, kConfirmationTitle);
+  EXPECT_EQ(asked.message, kConfirmationText) << "the fixed text stays as it is";
+  EXPECT_EQ(asked.detail, "https://elsewhere.example/help?x=1");
+  EXPECT_EQ(record.opened, std::vector<std::string>{asked.detail}) << "what it showed is opened";
+  EXPECT_EQ(asked.buttons, DialogButtons::OkCancel);
+  EXPECT_EQ(asked.default_button, DialogButton::Cancel) << "Return meant for the page cancels";
+  EXPECT_EQ(asked.ok_delay, kConfirmationOkDelay);
+  EXPECT_GE(kConfirmationOkDelay.count(), 300);
+}
+
 TEST(HandOffLink, OpenerFailureShowsNoticeWhileStillHoldingTheGate) {
   FakeCore core;
   core.app->fail_opener();

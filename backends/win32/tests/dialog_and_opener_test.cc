@@ -121,6 +121,41 @@ bool wait_until(const std::function<bool()>& condition) {
   return condition();
 }
 
+// The confirmation's guard against keys meant for the page: Return answers Cancel, its default,
+// and OK cannot be chosen until the delay has passed.
+TEST(Win32App, ConfirmationDefaultsToCancelAndHoldsOkBack) {
+  const MessageDialog confirmation{.title = "打开外部链接 · guarded",
+                                   .message = "即将在系统浏览器或其他应用打开链接，是否继续？",
+                                   .buttons = DialogButtons::OkCancel,
+                                   .detail = "https://example.com/help",
+                                   .default_button = DialogButton::Cancel,
+                                   .ok_delay = 600ms};
+  run_with_event_loop([&](App& app) {
+    std::thread typist([&] {
+      HWND dialog = wait_for_dialog(to_utf16(confirmation.title));
+      ASSERT_NE(dialog, nullptr);
+      PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    EXPECT_FALSE(app.show_message_dialog(confirmation)) << "Return answers Cancel";
+    typist.join();
+
+    std::thread reader([&] {
+      HWND dialog = wait_for_dialog(to_utf16(confirmation.title));
+      ASSERT_NE(dialog, nullptr);
+      HWND ok = GetDlgItem(dialog, IDOK);
+      ASSERT_NE(ok, nullptr);
+      EXPECT_FALSE(IsWindowEnabled(ok)) << "OK is held back at first";
+      EXPECT_TRUE(wait_until([&] { return IsWindowEnabled(ok) != FALSE; }))
+          << "and can be chosen after the delay";
+      PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
+    });
+    const auto shown = std::chrono::steady_clock::now();
+    EXPECT_TRUE(app.show_message_dialog(confirmation));
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, 500ms);
+    reader.join();
+  });
+}
+
 // The loop has ended (its thread pumps no more) while a worker waits for a dialog: the queued
 // request is dropped and answers false, a later one is refused with false, and the notice that
 // asked frees the gate for the dialogs that come after.
