@@ -254,7 +254,7 @@ class UserDirs:
         # A sanitizer build's options reach the client as the test run sets them.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:
-                env[name] = os.environ[name]
+                env[name] = self.session.sanitizer_options(os.environ[name])
         return env
 
 

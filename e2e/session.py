@@ -96,6 +96,19 @@ class Session:
         self._binds.append(target)
         return target
 
+    def sanitizer_options(self, options):
+        """A sanitizer's options with the files they name copied where the user can read them."""
+        parts = []
+        for part in options.split(":"):
+            name, _, value = part.partition("=")
+            if name == "suppressions" and value:
+                copy = os.path.join(self.root, "suppressions-" + os.path.basename(value))
+                shutil.copyfile(value, copy)
+                os.chmod(copy, 0o644)
+                part = "suppressions=" + copy
+            parts.append(part)
+        return ":".join(parts)
+
     def env(self):
         """What the session gives every program in it: its display, runtime folder and bus."""
         env = {"XDG_RUNTIME_DIR": self.runtime}
