@@ -158,7 +158,7 @@ void GtkWebWindow::show_soon(Size inner, Size min_inner) {
         const auto* show = static_cast<const Show*>(data);
         GtkWebWindow& self = *show->self;
         if (self.window_ == nullptr) return G_SOURCE_REMOVE;  // closed in the meantime
-        // Loading the icon theme takes some 15 ms: here it comes after the first loads, as the
+        // Loading the icon theme takes a while: here it comes after the first loads, as the
         // installed program's does when the window is realized.
         add_build_icon_folder();
         set_inner_sizes(self.window_, self.menu_bar_, self.view_, show->inner, show->min_inner);

@@ -66,10 +66,10 @@ void choose_renderer_for_machine() {
   if (g_getenv(kRendererVariable) != nullptr || !gl_would_be_software()) return;
   set_for_client(kRendererVariable, "cairo");
   // Nothing of the client draws with GDK's GL then, yet GDK would set up EGL with the software
-  // driver when it opens the display: about 0.1 s before the window and 13 MiB.
+  // driver when it opens the display, delaying the window.
   // Nor does WebKit in this process: without GDK's GL it turns hardware acceleration off, yet it
-  // sets up EGL with the software driver and its LLVM while it makes its web context, 40 to 60 ms
-  // before the first load can start the web process, and 10 MiB. The web process sets up its own
+  // sets up EGL with the software driver and its LLVM while it makes its web context, before the
+  // first load can start the web process. Both cost memory too. The web process sets up its own
   // GL, so pages keep WebGL. A GDK_DEBUG of the user's may keep GDK's GL, and with it EGL.
   if (set_for_client(kDebugVariable, "gl-disable")) keep_egl_out_of_this_process();
   // Without GDK's GL the web view hands each frame to GTK in a buffer of the view's size. Freed

@@ -18,8 +18,8 @@ namespace veltrano::gtk {
 namespace {
 
 constexpr const char* kFilterId = "top-level-documents";
-// The engine needs some 300 ms to refuse a navigation in a new process; four a second keep a
-// handful of processes alive at the most.
+// The engine refuses a navigation in a new process, which lives for a moment; four a second keep
+// a handful of processes alive at the most.
 constexpr gint64 kPacingMicroseconds = 250 * 1000;
 
 struct FilterUnref {

@@ -42,8 +42,8 @@ namespace veltrano::gtk {
 inline constexpr int kBlockedByContentBlocker = 104;
 
 // The core's rule list, compiled by the engine in the background into a store under a folder
-// (some 20 to 80 ms; loaded from there in a few when the rules are those of the last start) from
-// the moment this is made, then given to a view's content manager.
+// (or loaded from there, which is quicker, when the rules are those of the last start) from the
+// moment this is made, then given to a view's content manager.
 class TopLevelDocumentFilter {
  public:
   struct Compilation;

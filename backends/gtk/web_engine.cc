@@ -50,8 +50,8 @@ GObjectPtr<WebKitSettings> create_web_settings(const WindowSettings& settings) {
   // handler never lets one open.
   webkit_settings_set_javascript_can_open_windows_automatically(web.get(), TRUE);
   // Pages of a web service draw fine on the CPU, and WebGL still works; leaving the GPU out
-  // spares the web process its GL context and driver (about 80 MB less PSS under Mesa, the
-  // whole client about 30 % smaller) at no cost to start-up.
+  // spares the web process its GL context and driver at no cost to start-up (the README has the
+  // figures).
   webkit_settings_set_hardware_acceleration_policy(web.get(),
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return web;
