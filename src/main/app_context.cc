@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "url/url.h"
+#include "main/compiled_addresses.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
 
 std::variant<AppContext, Error> create_app_context() {
-  for (const std::string_view address : {config::kServiceHome, config::kRecoveryPage}) {
-    if (!parse_url(address)) return Error{"not a valid address: " + std::string(address)};
+  if (!compiled_addresses()) {
+    return Error{"the compiled-in addresses are not valid: " + std::string(config::kServiceHome) +
+                 ", " + std::string(config::kRecoveryPage)};
   }
   return AppContext{.product_name = config::kProductName,
                     .version = config::kVersion,

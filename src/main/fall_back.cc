@@ -1,15 +1,13 @@
 #include "main/fall_back.h"
 
-#include "url/url.h"
+#include "main/compiled_addresses.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
 
 void show_recovery_page(Window& window) {
   window.set_title(config::kProductTitle);
-  if (const auto recovery_page = parse_url(config::kRecoveryPage)) {
-    window.navigate(recovery_page->href());
-  }
+  window.navigate(recovery_page().href());
 }
 
 void end_connecting_state(Window& window, LoadGeneration& load_generation) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "main/compiled_addresses.h"
 #include "main/hand_off_link.h"
 #include "main/main_window.h"
 #include "main/show_notice.h"
@@ -19,9 +20,7 @@ std::optional<Url> current_service_page(const Window& window) {
   return page;
 }
 
-void go_home(Window& window) {
-  if (const auto home = parse_url(config::kServiceHome)) window.navigate(home->href());
-}
+void go_home(Window& window) { window.navigate(service_home().href()); }
 
 }  // namespace
 
@@ -42,9 +41,7 @@ void handle_menu_command(const AppHandle& app, std::string_view id,
       go_home(*window);
     }
   } else if (id == menu_id::kBrowser) {
-    std::optional<Url> page = current_service_page(*window);
-    if (!page) page = parse_url(config::kServiceHome);
-    if (page) hand_off_link(app, std::move(*page), dialog_gate);
+    hand_off_link(app, current_service_page(*window).value_or(service_home()), dialog_gate);
   } else if (id == menu_id::kAbout) {
     show_notice(app, config::kAboutText, dialog_gate);
   } else if (id == menu_id::kQuit) {

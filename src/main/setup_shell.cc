@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "main/compiled_addresses.h"
 #include "main/handle_download.h"
 #include "main/handle_login_request.h"
 #include "main/handle_menu_command.h"
@@ -132,7 +133,7 @@ Status setup_shell(const AppHandle& app, const ShellOptions& options) {
 
   WindowSettings settings{.label = std::string(kMainWindowLabel),
                           .title = std::string(config::kProductTitle),
-                          .first_page = std::string(config::kRecoveryPage),
+                          .first_page = std::string(recovery_page().href()),
                           .inner_size = {.width = 1280, .height = 840},
                           .min_inner_size = {.width = 800, .height = 600},
                           .data_folder = {},
@@ -154,11 +155,8 @@ Status setup_shell(const AppHandle& app, const ShellOptions& options) {
     handle_menu_command(app, id, dialog_gate);
   });
 
-  const std::optional<Url> home = parse_url(config::kServiceHome);
-  if (!home)
-    return Error{"the service home address does not parse: " + std::string(config::kServiceHome)};
-  if (!window->navigate(home->href())) {
-    return Error{"cannot request the navigation to " + std::string(home->href())};
+  if (!window->navigate(service_home().href())) {
+    return Error{"cannot request the navigation to " + std::string(service_home().href())};
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "navigation/guard_navigation.h"
 
+#include "main/compiled_addresses.h"
 #include "main/connection_watchdog.h"
 #include "main/hand_off_link.h"
 #include "main/main_window.h"
@@ -10,11 +11,10 @@
 namespace veltrano {
 
 bool is_recovery_page(const Url& url) {
-  const std::optional<Url> recovery_page = parse_url(config::kRecoveryPage);
-  if (!recovery_page) return false;
+  const Url& recovery = recovery_page();
   // A bare "?" or "#" is a query or fragment too: only the page itself qualifies.
-  return url.scheme() == recovery_page->scheme() && url.host() == recovery_page->host() &&
-         url.port_or_default() == recovery_page->port_or_default() &&
+  return url.scheme() == recovery.scheme() && url.host() == recovery.host() &&
+         url.port_or_default() == recovery.port_or_default() &&
          (url.path() == "/index.html" || url.path() == "/") && !url.query() && !url.fragment() &&
          url.username().empty() && !url.password();
 }

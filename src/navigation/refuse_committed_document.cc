@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/compiled_addresses.h"
 #include "main/fall_back.h"
 #include "main/hand_off_link.h"
 #include "main/handle_menu_command.h"
@@ -76,11 +77,7 @@ void check_committed_document(const AppHandle& app, Window& window, const Url& c
       break;
     case PageRestore::LoadServicePage:
       // Only ever a service address: the newest page the service itself served, or its home.
-      if (const std::optional<Url> page = documents.last_service_page
-                                              ? documents.last_service_page
-                                              : parse_url(config::kServiceHome)) {
-        window.evaluate_script(replace_script(*page));
-      }
+      window.evaluate_script(replace_script(documents.last_service_page.value_or(service_home())));
       break;
     case PageRestore::ShowRecoveryPage:
       show_recovery_page(window);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "main/compiled_addresses.h"
 #include "navigation/classify_link.h"
 #include "navigation/guard_navigation.h"
 #include "text/json_string.h"
@@ -34,13 +35,12 @@ std::vector<std::string> top_level_document_patterns(std::string_view service_ho
   // The parser drops port 443 from an https URL, so a service page never spells a port out;
   // one that does is on another port. A user name or password puts an "@" before the host.
   std::vector<std::string> patterns = {"^https://" + escape_regex(service_host) + "/"};
-  if (const std::optional<Url> recovery = parse_url(config::kRecoveryPage)) {
-    std::string origin(recovery->scheme());
-    origin += "://";
-    origin += recovery->host_and_port();
-    // The recovery-page rule: path "/" or "/index.html", no query, no fragment.
-    patterns.push_back("^" + escape_regex(origin) + "/(index\\.html)?$");
-  }
+  const Url& recovery = recovery_page();
+  std::string origin(recovery.scheme());
+  origin += "://";
+  origin += recovery.host_and_port();
+  // The recovery-page rule: path "/" or "/index.html", no query, no fragment.
+  patterns.push_back("^" + escape_regex(origin) + "/(index\\.html)?$");
   return patterns;
 }
 
