@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "download_origin.h"
 #include "gtk_window.h"
 #include "main_loop_dispatch.h"
 
@@ -16,26 +17,13 @@ namespace veltrano::gtk {
 
 namespace {
 
-// What WebKitGTK tells of a download's origin. Its request carries the starting document's
-// address as Referer (absent under a no-referrer policy) and, for a navigation that became a
-// download, the fetch metadata: Sec-Fetch-Dest "document" for the top-level document, "iframe"
-// for a frame, Sec-Fetch-User "?1" after a click. A link's `download` attribute sends no fetch
-// metadata; its navigation action, asked about just before, says whether the user clicked.
+// A download as the core is told of it, and where it stands.
 struct DownloadFacts {
   std::string url;
-  std::string initiator;
-  RequestFrame frame = RequestFrame::Unknown;
-  UserGesture gesture = UserGesture::Unknown;
-  bool replaces_navigation = false;
+  DownloadOrigin origin;
   std::optional<std::filesystem::path> destination;
   bool failed = false;
   bool ended = false;  // "finished" was raised; an ended download takes no destination
-};
-
-// The view's last navigation action, for the download a `download` link starts.
-struct LastAction {
-  std::string uri;
-  bool user_gesture = false;
 };
 
 struct Watch {
@@ -62,21 +50,13 @@ DownloadFacts facts_of(WebKitDownload* download, const LastAction& last_action) 
   DownloadFacts facts;
   const char* uri = webkit_uri_request_get_uri(request);
   facts.url = uri != nullptr ? uri : "";
-  facts.initiator = header(headers, "Referer");
-  const std::string destination = header(headers, "Sec-Fetch-Dest");
-  if (destination == "document") {
-    facts.frame = RequestFrame::TopLevel;
-  } else if (destination == "iframe" || destination == "frame") {
-    facts.frame = RequestFrame::Subframe;
-  }
-  facts.replaces_navigation = facts.frame == RequestFrame::TopLevel;
-  if (header(headers, "Sec-Fetch-User") == "?1") {
-    facts.gesture = UserGesture::Yes;
-  } else if (header(headers, "Sec-Fetch-Mode") == "navigate") {
-    facts.gesture = UserGesture::No;
-  } else if (facts.url == last_action.uri) {
-    facts.gesture = last_action.user_gesture ? UserGesture::Yes : UserGesture::No;
-  }
+  const std::string referer = header(headers, "Referer");
+  const std::string dest = header(headers, "Sec-Fetch-Dest");
+  const std::string mode = header(headers, "Sec-Fetch-Mode");
+  const std::string user = header(headers, "Sec-Fetch-User");
+  facts.origin = download_origin(
+      facts.url, {.referer = referer, .fetch_dest = dest, .fetch_mode = mode, .fetch_user = user},
+      last_action);
   return facts;
 }
 
@@ -122,11 +102,11 @@ gboolean on_decide_destination(WebKitDownload* download, char* suggested_name, g
   window->handlers().download(
       *window,
       {.url = download_facts.url,
-       .initiator_url = download_facts.initiator,
-       .frame = download_facts.frame,
-       .gesture = download_facts.gesture,
+       .initiator_url = download_facts.origin.initiator,
+       .frame = download_facts.origin.frame,
+       .gesture = download_facts.origin.gesture,
        .suggested_name = suggested_name != nullptr ? suggested_name : "",
-       .replaces_navigation = download_facts.replaces_navigation},
+       .replaces_navigation = download_facts.origin.replaces_navigation},
       [download, weak = std::weak_ptr(window), finished = window->handlers().download_finished](
           std::optional<std::filesystem::path> destination) {
         run_on_main_loop(
