@@ -9,9 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "content_blocker_rules.h"
 #include "gobject_ptr.h"
+#include "link_watcher.h"
 #include "navigation/top_level_filter.h"
-#include "navigation/top_level_link_watcher.h"
 
 namespace veltrano::gtk {
 

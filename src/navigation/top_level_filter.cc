@@ -5,8 +5,6 @@
 #include "main/compiled_addresses.h"
 #include "navigation/classify_link.h"
 #include "navigation/guard_navigation.h"
-#include "text/json_string.h"
-#include "veltrano/config/app_settings.h"
 
 namespace veltrano {
 namespace {
@@ -18,15 +16,6 @@ std::string escape_regex(std::string_view text) {
     escaped += c;
   }
   return escaped;
-}
-
-void append_rule(std::string& out, std::string_view url_filter, std::string_view action) {
-  out += R"(  {"trigger": {"url-filter": )";
-  append_json_string(out, url_filter);
-  out += R"(, "url-filter-is-case-sensitive": true, "resource-type": ["document"], )";
-  out += R"("load-context": ["top-frame"]}, "action": {"type": ")";
-  out += action;
-  out += "\"}}";
 }
 
 }  // namespace
@@ -42,21 +31,6 @@ std::vector<std::string> top_level_document_patterns(std::string_view service_ho
   // The recovery-page rule: path "/" or "/index.html", no query, no fragment.
   patterns.push_back("^" + escape_regex(origin) + "/(index\\.html)?$");
   return patterns;
-}
-
-std::string top_level_content_blocker_rules(std::string_view service_host) {
-  std::string rules = "[\n";
-  append_rule(rules, ".*", "block");
-  for (const std::string& pattern : top_level_document_patterns(service_host)) {
-    rules += ",\n";
-    append_rule(rules, pattern, "ignore-previous-rules");
-  }
-  rules += "\n]\n";
-  return rules;
-}
-
-std::string top_level_content_blocker_rules() {
-  return top_level_content_blocker_rules(config::kServiceHost);
 }
 
 bool passes_top_level_filter(const Url& url) {

@@ -1,9 +1,9 @@
 // Which top-level documents the main web view loads without asking first: the service's pages
-// and the recovery page. WebKitGTK cannot tell a top-level navigation from a frame's when it asks
-// about it, but it checks every top-level document load against a content-blocker rule list
-// before anything is sent. The rule list blocks every top-level document but these, the blocked
-// loads come back as failures that carry their address, and those are the navigations the guard
-// refuses. The list and the predicate below are one rule: what one lets through, the other does.
+// and the recovery page. An engine that cannot tell a top-level navigation from a frame's when it
+// asks about it (WebKitGTK) enforces this rule before anything is sent, in the form it takes (a
+// content-blocker rule list made from the patterns below); the loads it blocks come back as
+// failures that carry their address, and those are the navigations the guard refuses. The
+// patterns and the predicate below are one rule: what one lets through, the other does.
 #pragma once
 
 #include <string>
@@ -19,15 +19,10 @@ namespace veltrano {
 // https page of `service_host` on port 443, and the recovery page itself.
 std::vector<std::string> top_level_document_patterns(std::string_view service_host);
 
-// The rule list in WebKit's content-blocker JSON: block every top-level document, then let the
-// patterns through.
-std::string top_level_content_blocker_rules(std::string_view service_host);
-std::string top_level_content_blocker_rules();  // for the build's service host
-
-// True exactly for the URLs that the rule list lets through.
+// True exactly for the URLs that the patterns let through.
 bool passes_top_level_filter(const Url& url);
 
-// True when the rule list would block a top-level load of the address: one that does not parse,
+// True when the rule would block a top-level load of the address: one that does not parse,
 // or a URL that passes_top_level_filter refuses.
 bool blocked_at_top_level(std::string_view address);
 

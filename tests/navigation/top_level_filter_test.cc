@@ -1,6 +1,6 @@
-// The top-level document filter: the rule list the engine enforces, read back and applied as the
-// engine applies it, lets through exactly what classify_link calls Internal and the recovery
-// page; and the reports of the engine that reach the guard.
+// The top-level document filter: its patterns let through exactly what classify_link calls
+// Internal and the recovery page, as its predicate does; and the reports of the engine that reach
+// the guard.
 #include "navigation/top_level_filter.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json.h"
 #include "navigation/classify_link.h"
 #include "navigation/guard_navigation.h"
 #include "tricky_addresses.h"
@@ -20,80 +19,29 @@
 namespace veltrano {
 namespace {
 
-// A rule list read back from its JSON, checked for the trigger every rule must carry.
-struct RuleList {
-  struct Rule {
-    std::regex url_filter;
-    bool blocks;
-  };
-  std::vector<Rule> rules;
-
-  // The engine's reading: the last rule that matches decides; no rule, no block.
-  bool lets_through(std::string_view address) const {
-    bool blocked = false;
-    for (const Rule& rule : rules) {
-      if (std::regex_search(address.begin(), address.end(), rule.url_filter)) {
-        blocked = rule.blocks;
-      }
-    }
-    return !blocked;
+bool any_pattern_matches(const std::vector<std::string>& patterns, std::string_view address) {
+  for (const std::string& pattern : patterns) {
+    if (std::regex_search(address.begin(), address.end(), std::regex(pattern))) return true;
   }
-};
-
-void read_rules(const std::string& text, RuleList& out) {
-  std::vector<RuleList::Rule>& rules = out.rules;
-  const std::optional<json::Value> list = json::parse(text);
-  ASSERT_TRUE(list && list->array()) << text;
-  {
-    for (const json::Value& rule : *list->array()) {
-      const json::Value* trigger = rule.find("trigger");
-      const json::Value* action = rule.find("action");
-      ASSERT_TRUE(trigger && action) << text;
-      const json::Value* types = trigger->find("resource-type");
-      const json::Value* contexts = trigger->find("load-context");
-      ASSERT_TRUE(types && types->array() && types->array()->size() == 1) << text;
-      EXPECT_EQ(*(*types->array())[0].string(), "document");
-      ASSERT_TRUE(contexts && contexts->array() && contexts->array()->size() == 1) << text;
-      EXPECT_EQ(*(*contexts->array())[0].string(), "top-frame");
-      const json::Value* case_sensitive = trigger->find("url-filter-is-case-sensitive");
-      EXPECT_TRUE(case_sensitive && case_sensitive->is_true()) << text;
-      const json::Value* type = action->find("type");
-      const json::Value* url_filter = trigger->find("url-filter");
-      ASSERT_TRUE(type && type->string() && url_filter && url_filter->string()) << text;
-      ASSERT_TRUE(*type->string() == "block" || *type->string() == "ignore-previous-rules");
-      rules.push_back({std::regex(*url_filter->string()), *type->string() == "block"});
-    }
-  }
-  ASSERT_FALSE(rules.empty());
-  EXPECT_TRUE(rules.front().blocks) << "the list starts by blocking everything";
+  return false;
 }
 
-RuleList read_rule_list(const std::string& text) {
-  RuleList list;
-  read_rules(text, list);
-  return list;
-}
-
-TEST(TopLevelFilter, RuleListLetsThroughExactlyTheServicePagesAndTheRecoveryPage) {
+TEST(TopLevelFilter, PatternsLetThroughExactlyTheServicePagesAndTheRecoveryPage) {
   for (const std::string_view host :
        {config::kServiceHost, std::string_view("app-1.example.com"), std::string_view("a.b")}) {
-    const RuleList rules = read_rule_list(top_level_content_blocker_rules(host));
+    const std::vector<std::string> patterns = top_level_document_patterns(host);
     int let_through = 0;
     for (const Url& url : tricky_urls(host)) {
       const bool expected =
           classify_link(url, host) == LinkClass::Internal || is_recovery_page(url);
-      EXPECT_EQ(rules.lets_through(url.href()), expected) << host << ": " << url.href();
+      EXPECT_EQ(any_pattern_matches(patterns, url.href()), expected) << host << ": " << url.href();
+      if (host == config::kServiceHost) {
+        EXPECT_EQ(passes_top_level_filter(url), expected) << url.href();
+        EXPECT_EQ(blocked_at_top_level(url.href()), !expected) << url.href();
+      }
       let_through += expected ? 1 : 0;
     }
     EXPECT_GE(let_through, 8) << "the table reaches both sides of the rule";
-  }
-}
-
-TEST(TopLevelFilter, PredicateAgreesWithTheBuildsRuleList) {
-  const RuleList rules = read_rule_list(top_level_content_blocker_rules());
-  for (const Url& url : tricky_urls(config::kServiceHost)) {
-    EXPECT_EQ(passes_top_level_filter(url), rules.lets_through(url.href())) << url.href();
-    EXPECT_EQ(blocked_at_top_level(url.href()), !rules.lets_through(url.href())) << url.href();
   }
   EXPECT_TRUE(blocked_at_top_level("not a URL"));
 }

@@ -2,7 +2,7 @@
 // which clicks it stops, and that the addresses it stops are exactly those the top-level
 // document filter blocks. (That the engine runs it in the page, and that stopping a click there
 // keeps the engine from navigating, the end-to-end tests show.)
-#include "navigation/top_level_link_watcher.h"
+#include "link_watcher.h"
 
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>

@@ -1,10 +1,10 @@
-#include "navigation/top_level_link_watcher.h"
+#include "link_watcher.h"
 
 #include "navigation/top_level_filter.h"
 #include "text/json_string.h"
 #include "veltrano/config/app_settings.h"
 
-namespace veltrano {
+namespace veltrano::gtk {
 namespace {
 
 // The script after its list of patterns. A click is the link's when no element with an
@@ -119,4 +119,4 @@ std::string top_level_link_watcher_script() {
   return top_level_link_watcher_script(config::kServiceHost);
 }
 
-}  // namespace veltrano
+}  // namespace veltrano::gtk

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace veltrano {
+namespace veltrano::gtk {
 
 // The script world, invisible to the page's own scripts, and the name of its message handler.
 inline constexpr std::string_view kLinkWatcherWorld = "veltrano-link-watcher";
@@ -26,4 +26,4 @@ inline constexpr std::string_view kLinkWatcherMessage = "blockedLink";
 std::string top_level_link_watcher_script(std::string_view service_host);
 std::string top_level_link_watcher_script();  // for the build's service host
 
-}  // namespace veltrano
+}  // namespace veltrano::gtk
