@@ -52,7 +52,7 @@ Status MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers
 
   settings_ = settings;
   handlers_ = std::move(handlers);
-  if (Status error = create_web_view()) {
+  if (Status error = create_web_view(settings_.first_page)) {
     destroy();
     return error;
   }
@@ -62,7 +62,7 @@ Status MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers
   return std::nullopt;
 }
 
-Status MainWindow::create_web_view() {
+Status MainWindow::create_web_view(std::string first_page) {
   webview2::HostEvents host{
       .accelerator = [this](UINT message, WPARAM key,
                             LPARAM lparam) { return send_accelerator(message, key, lparam); },
@@ -70,7 +70,9 @@ Status MainWindow::create_web_view() {
       .engine_ended = [this] { PostMessageW(handle_, kReplaceWebView, 0, 0); },
       .run_later = [ui = ui_](std::function<void()> task) { return ui->run(std::move(task)); },
   };
-  auto web_view = webview2::WebView::create(handle_, settings_, handlers_, std::move(host), *this);
+  WindowSettings settings = settings_;
+  settings.first_page = std::move(first_page);
+  auto web_view = webview2::WebView::create(handle_, settings, handlers_, std::move(host), *this);
   if (const Error* error = std::get_if<Error>(&web_view)) return *error;
   web_view_ = std::move(std::get<std::unique_ptr<webview2::WebView>>(web_view));
   fit_web_view();
@@ -82,10 +84,14 @@ void MainWindow::replace_web_view() {
   // Creating the web view runs the loop, in which the window may close and let go of itself.
   const std::shared_ptr<MainWindow> keep = shared_from_this();
   web_view_.reset();
+  // The new view loads nothing of its own: what it shows is the core's answer to the report.
   // Without a new one the window stays empty and its requests fail, as after closing; one made
   // for a window that closed meanwhile goes at once.
-  const Status error = create_web_view();
+  const Status error = create_web_view(/*first_page=*/"");
   if (!error && !open_) web_view_.reset();
+  if (open_ && handlers_.process_failed) {
+    handlers_.process_failed(*this, WebProcessFailure::EngineEnded);
+  }
 }
 
 // Through the same table and translation as the keys the message loop sees, so both take exactly

@@ -55,7 +55,8 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   // request could not be queued. A window that closes meanwhile drops it unrun.
   bool on_window_thread(std::function<void(MainWindow&)> request);
   // The web view, made from the settings and handlers the window was opened with.
-  Status create_web_view();
+  // The web view, loading `first_page` (nothing when empty).
+  Status create_web_view(std::string first_page);
   // After the runtime's browser process ended: a new web view, on the window's first page.
   void replace_web_view();
   // A key event of the page, as the message the window would have had: true when it is an

@@ -16,7 +16,8 @@
 #   keys-and-crashes: keys typed in the page run the menu's accelerators (Alt+Left, Alt+Home, F5)
 #          and leave other keys to the page; the window gives the page the focus and tells it when
 #          it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
-#          browser process gets a new web view on the recovery page, whose Alt+Home reconnects.
+#          browser process gets a new web view, which the client then sends to the recovery page,
+#          whose Alt+Home reconnects.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
 #          gives later through a deferral, and land in the user's download folder, the second
@@ -210,6 +211,7 @@ case $scenario in
 ^navigate https://$host/home\$
 ^process-failed browser\$
 ^environment .*webview-profile\$
+^navigate http://veltrano\.localhost/index\.html\$
 ^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
 ^page-key Alt\+Home handled by the client\$
 ^completed https://$host/home; title Veltrano\$

@@ -191,9 +191,12 @@ HRESULT on_process_failed(const State& state, Window& window,
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
   if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
   const WebProcessFailure failure = process_failure(kind);
-  if (state->handlers.process_failed) state->handlers.process_failed(window, failure);
+  // The ended engine takes the view with it: the window reports the failure once a new view is
+  // there to load what the core decides.
   if (failure == WebProcessFailure::EngineEnded && state->host.engine_ended) {
     state->host.engine_ended();
+  } else if (state->handlers.process_failed) {
+    state->handlers.process_failed(window, failure);
   }
   return S_OK;
 }

@@ -168,7 +168,8 @@ Status WebView::configure(const WindowSettings& settings, WebViewHandlers handle
                                    std::move(handlers), std::move(host_events), window)) {
     return error;
   }
-  if (!navigate(settings.first_page)) {
+  // A view that replaces one whose engine ended loads what the core then asks for.
+  if (!settings.first_page.empty() && !navigate(settings.first_page)) {
     return Error{"cannot load the first page " + settings.first_page};
   }
   return std::nullopt;
