@@ -148,25 +148,16 @@ void GtkWebWindow::show_soon(Size inner, Size min_inner) {
   // loop is idle after the caller, below the priority of queued requests, so that the loads asked
   // for by then (the first navigation) are under way meanwhile; before then no frame could be
   // drawn anyway.
-  struct Show {
-    std::shared_ptr<GtkWebWindow> self;
-    Size inner, min_inner;
-  };
-  g_idle_add_full(
-      G_PRIORITY_HIGH_IDLE,
-      [](gpointer data) -> gboolean {
-        const auto* show = static_cast<const Show*>(data);
-        GtkWebWindow& self = *show->self;
-        if (self.window_ == nullptr) return G_SOURCE_REMOVE;  // closed in the meantime
+  run_on_main_loop(
+      [self = shared_from_this(), inner, min_inner] {
+        if (self->window_ == nullptr) return;  // closed in the meantime
         // Loading the icon theme takes a while: here it comes after the first loads, as the
         // installed program's does when the window is realized.
         add_build_icon_folder();
-        set_inner_sizes(self.window_, self.menu_bar_, self.view_, show->inner, show->min_inner);
-        gtk_window_present(self.window_);
-        return G_SOURCE_REMOVE;
+        set_inner_sizes(self->window_, self->menu_bar_, self->view_, inner, min_inner);
+        gtk_window_present(self->window_);
       },
-      new Show{shared_from_this(), inner, min_inner},
-      [](gpointer data) { delete static_cast<Show*>(data); });
+      QueuedFor::WhenIdle);
 }
 
 void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {

@@ -48,12 +48,13 @@ void free_task(gpointer data) { delete static_cast<std::function<void()>*>(data)
 
 bool on_main_loop_thread() { return g_main_context_is_owner(g_main_context_default()); }
 
-void run_on_main_loop(std::function<void()> task) {
+void run_on_main_loop(std::function<void()> task, QueuedFor when) {
   // g_main_context_invoke would run the task right here whenever nobody owns the context (before
   // the loop starts or after it ended); an idle source always waits for the loop's thread.
   auto* queued = new std::function<void()>(std::move(task));
   handing_over(queued);
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, queued, free_task);
+  g_idle_add_full(when == QueuedFor::Soon ? G_PRIORITY_DEFAULT : G_PRIORITY_HIGH_IDLE, run_task,
+                  queued, free_task);
 }
 
 }  // namespace veltrano::gtk

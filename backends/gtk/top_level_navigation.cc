@@ -12,6 +12,7 @@
 #include "content_blocker_rules.h"
 #include "gobject_ptr.h"
 #include "link_watcher.h"
+#include "main_loop_dispatch.h"
 #include "navigation/top_level_filter.h"
 
 namespace veltrano::gtk {
@@ -159,13 +160,7 @@ void TopLevelDocumentFilter::install(WebKitWebView* view, std::function<void(Sta
   compilation_->done = std::move(done);
   // The engine answered before the view was made: `done` runs from the main loop all the same.
   if (compilation_->finished) {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          (*static_cast<Held*>(data))->hand_over();
-          return G_SOURCE_REMOVE;
-        },
-        hold(compilation_), [](gpointer data) { take(data); });
+    run_on_main_loop([compilation = compilation_] { compilation->hand_over(); });
   }
 }
 

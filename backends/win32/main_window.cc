@@ -10,7 +10,6 @@ namespace veltrano::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VeltranoMainWindow";
-constexpr UINT kReplaceWebView = WM_APP + 2;
 
 }  // namespace
 
@@ -66,8 +65,15 @@ Status MainWindow::create_web_view(std::string first_page) {
   webview2::HostEvents host{
       .accelerator = [this](UINT message, WPARAM key,
                             LPARAM lparam) { return send_accelerator(message, key, lparam); },
-      // Posted: the web view is not replaced from inside its own event.
-      .engine_ended = [this] { PostMessageW(handle_, kReplaceWebView, 0, 0); },
+      // Queued: the web view is not replaced from inside its own event.
+      .engine_ended =
+          [this] {
+            ui_->run([weak = weak_from_this()] {
+              if (const std::shared_ptr<MainWindow> self = weak.lock(); self && self->open_) {
+                self->replace_web_view();
+              }
+            });
+          },
       .run_later = [ui = ui_](std::function<void()> task) { return ui->run(std::move(task)); },
   };
   WindowSettings settings = settings_;
@@ -201,9 +207,6 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
       // Activating the window gives it the focus; the keyboard belongs to the page.
       if (web_view_) web_view_->focus();
-      return 0;
-    case kReplaceWebView:
-      if (open_) replace_web_view();
       return 0;
     case WM_COMMAND:
       // Menu items send 0 in the high word, accelerators 1; controls send their handle.
