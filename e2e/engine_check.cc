@@ -41,13 +41,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto filter = veltrano::gtk::TopLevelDocumentFilter::compile(std::filesystem::path(argv[2]));
-  if (const auto* error = std::get_if<veltrano::Error>(&filter)) {
-    std::fprintf(stderr, "%s\n", error->text.c_str());
+  if (!filter) {
+    std::fprintf(stderr, "%s\n", filter.error().text.c_str());
     return 2;
   }
   WebKitSettings* settings = webkit_settings_new();
-  if (veltrano::Status error = veltrano::gtk::set_navigation_features(settings)) {
-    std::fprintf(stderr, "%s\n", error->text.c_str());
+  if (const veltrano::Result<void> set = veltrano::gtk::set_navigation_features(settings); !set) {
+    std::fprintf(stderr, "%s\n", set.error().text.c_str());
     return 2;
   }
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, nullptr));
@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
   gtk_window_present(GTK_WINDOW(window));
-  std::get<veltrano::gtk::TopLevelDocumentFilter>(filter).install(
-      view, [view, page = std::string(argv[1])](veltrano::Status error) {
-        if (error) {
-          std::fprintf(stderr, "%s\n", error->text.c_str());
-          std::exit(2);
-        }
-        webkit_web_view_load_uri(view, page.c_str());
-      });
+  filter->install(view,
+                  [view, page = std::string(argv[1])](const veltrano::Result<void>& installed) {
+                    if (!installed) {
+                      std::fprintf(stderr, "%s\n", installed.error().text.c_str());
+                      std::exit(2);
+                    }
+                    webkit_web_view_load_uri(view, page.c_str());
+                  });
   g_main_loop_run(loop);
   std::fflush(stdout);
   return status;

@@ -15,7 +15,7 @@ namespace veltrano::gtk {
 GtkApp::GtkApp(GtkApplication* application, WebKitWebContext* context)
     : application_(application), context_(context) {}
 
-Status GtkApp::set_menu(const MenuBar& bar) {
+Result<void> GtkApp::set_menu(const MenuBar& bar) {
   // The actions may outlive this handle's last outside owner; a weak reference cannot dangle.
   return install_menu_bar(application_, bar, [weak = weak_from_this()](std::string_view id) {
     if (auto self = weak.lock(); self && self->menu_listener_) self->menu_listener_(id);
@@ -47,17 +47,17 @@ std::optional<std::filesystem::path> GtkApp::download_folder() const {
   return std::filesystem::path(folder);
 }
 
-std::variant<std::shared_ptr<Window>, Error> GtkApp::create_window(const WindowSettings& settings,
-                                                                   WebViewHandlers handlers) {
+Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowSettings& settings,
+                                                      WebViewHandlers handlers) {
   auto on_closed = [weak = weak_from_this()](const Window& window) {
     if (auto self = weak.lock()) self->windows_.remove(window);
   };
   auto opened = GtkWebWindow::open(application_, context_, settings, std::move(handlers),
                                    std::move(on_closed));
-  if (auto* error = std::get_if<Error>(&opened)) return std::move(*error);
-  auto window = std::get<std::shared_ptr<GtkWebWindow>>(std::move(opened));
+  if (!opened) return opened.error();
+  std::shared_ptr<GtkWebWindow> window = *std::move(opened);
   windows_.add(window);
-  return window;
+  return std::shared_ptr<Window>(window);
 }
 
 std::shared_ptr<Window> GtkApp::find_window(std::string_view label) const {
@@ -77,7 +77,7 @@ void GtkApp::request_exit(int code) {
 }
 
 bool GtkApp::start_thread(std::function<void()> body, std::size_t stack_size) {
-  return start_detached_thread(std::move(body), stack_size);
+  return start_detached_thread(std::move(body), stack_size).has_value();
 }
 
 }  // namespace veltrano::gtk

@@ -23,12 +23,12 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   // Both objects must outlive the handle's use on the main loop; the framework keeps them.
   GtkApp(GtkApplication* application, WebKitWebContext* context);
 
-  Status set_menu(const MenuBar& bar) override;
+  Result<void> set_menu(const MenuBar& bar) override;
   void set_menu_listener(std::function<void(std::string_view id)> listener) override;
   std::optional<std::filesystem::path> local_data_folder() const override;
   std::optional<std::filesystem::path> download_folder() const override;
-  std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
-                                                             WebViewHandlers handlers) override;
+  Result<std::shared_ptr<Window>> create_window(const WindowSettings& settings,
+                                                WebViewHandlers handlers) override;
   std::shared_ptr<Window> find_window(std::string_view label) const override;
   bool show_message_dialog(const MessageDialog& dialog) override;
   bool open_with_default_handler(std::string_view url) override;

@@ -13,7 +13,7 @@ GtkFramework::GtkFramework(std::string program_path) : program_path_(std::move(p
 
 GtkFramework::~GtkFramework() = default;
 
-Status GtkFramework::build() {
+Result<void> GtkFramework::build() {
   if (!gtk_init_check())
     return Error{"cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)"};
   keep_scroll_bars_still();
@@ -22,7 +22,7 @@ Status GtkFramework::build() {
       gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_NON_UNIQUE));
   context_ = create_web_context();
   app_ = std::make_shared<GtkApp>(application_.get(), context_.get());
-  return std::nullopt;
+  return {};
 }
 
 int GtkFramework::run(std::function<void(const AppHandle&)> setup) {

@@ -22,7 +22,7 @@ class GtkFramework final : public Framework {
   explicit GtkFramework(std::string program_path);
   ~GtkFramework() override;
 
-  Status build() override;
+  Result<void> build() override;
   int run(std::function<void(const AppHandle&)> setup) override;
 
  private:

@@ -78,20 +78,20 @@ GtkWebWindow::GtkWebWindow(std::string label, WebViewHandlers handlers,
                            std::function<void(const Window&)> on_closed)
     : label_(std::move(label)), handlers_(std::move(handlers)), on_closed_(std::move(on_closed)) {}
 
-std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
+Result<std::shared_ptr<GtkWebWindow>> GtkWebWindow::open(
     GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
     WebViewHandlers handlers, std::function<void(const Window&)> on_closed) {
   // Compiles while the view and the window are made and come up.
-  auto filter = TopLevelDocumentFilter::compile(settings.data_folder / "content-filters");
-  if (auto* error = std::get_if<Error>(&filter)) return std::move(*error);
-  auto session = create_network_session(settings.data_folder);
-  if (auto* error = std::get_if<Error>(&session)) return std::move(*error);
+  Result<TopLevelDocumentFilter> filter =
+      TopLevelDocumentFilter::compile(settings.data_folder / "content-filters");
+  if (!filter) return filter.error();
+  Result<GObjectPtr<WebKitNetworkSession>> session = create_network_session(settings.data_folder);
+  if (!session) return session.error();
   auto web_settings = create_web_settings(settings);
-  if (Status error = set_navigation_features(web_settings.get())) return std::move(*error);
+  if (Result<void> set = set_navigation_features(web_settings.get()); !set) return set.error();
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session",
-                                   std::get<GObjectPtr<WebKitNetworkSession>>(session).get(),
-                                   "settings", web_settings.get(), nullptr));
+                                   session->get(), "settings", web_settings.get(), nullptr));
 
   auto* window = GTK_WINDOW(gtk_application_window_new(application));
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
@@ -108,21 +108,20 @@ std::variant<std::shared_ptr<GtkWebWindow>, Error> GtkWebWindow::open(
   handle->menu_bar_ = menu_bar;
   handle->waiting_.emplace_back([self = handle.get(), first_page = settings.first_page](
                                     WebKitWebView*) { self->load(first_page); });
-  std::get<TopLevelDocumentFilter>(filter).install(
-      view, [self = std::weak_ptr(handle), inner = settings.inner_size,
-             min_inner = settings.min_inner_size](Status error) {
-        const auto opened = self.lock();
-        if (!opened || opened->view_ == nullptr) return;  // closed in the meantime
-        if (error) {
-          // The window never shows.
-          if (opened->handlers_.creation_failed) opened->handlers_.creation_failed(*error);
-          return;
-        }
-        // The first load starts the web process; it comes up while GTK realizes and maps the
-        // window, not after it.
-        opened->filter_installed();
-        opened->show_soon(inner, min_inner);
-      });
+  filter->install(view, [self = std::weak_ptr(handle), inner = settings.inner_size,
+                         min_inner = settings.min_inner_size](const Result<void>& installed) {
+    const auto opened = self.lock();
+    if (!opened || opened->view_ == nullptr) return;  // closed in the meantime
+    if (!installed) {
+      // The window never shows.
+      if (opened->handlers_.creation_failed) opened->handlers_.creation_failed(installed.error());
+      return;
+    }
+    // The first load starts the web process; it comes up while GTK realizes and maps the
+    // window, not after it.
+    opened->filter_installed();
+    opened->show_soon(inner, min_inner);
+  });
   return handle;
 }
 

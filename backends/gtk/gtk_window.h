@@ -24,9 +24,11 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   // page and the window shows. `on_closed` runs on the main loop when the window has been closed.
   // When the filter cannot be put in place, the handlers' creation_failed is raised there: then
   // the window never shows and the view loads nothing.
-  static std::variant<std::shared_ptr<GtkWebWindow>, Error> open(
-      GtkApplication* application, WebKitWebContext* context, const WindowSettings& settings,
-      WebViewHandlers handlers, std::function<void(const Window&)> on_closed);
+  static Result<std::shared_ptr<GtkWebWindow>> open(GtkApplication* application,
+                                                    WebKitWebContext* context,
+                                                    const WindowSettings& settings,
+                                                    WebViewHandlers handlers,
+                                                    std::function<void(const Window&)> on_closed);
 
   GtkWebWindow(std::string label, WebViewHandlers handlers,
                std::function<void(const Window&)> on_closed);

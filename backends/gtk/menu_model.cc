@@ -57,8 +57,8 @@ void on_activate(GSimpleAction*, GVariant*, gpointer data) {
 
 void free_listener(gpointer data, GClosure*) { delete static_cast<ItemListener*>(data); }
 
-Status add_item(GtkApplication* application, GMenu* section, const MenuItem& item,
-                const std::shared_ptr<std::function<void(std::string_view)>>& on_item) {
+Result<void> add_item(GtkApplication* application, GMenu* section, const MenuItem& item,
+                      const std::shared_ptr<std::function<void(std::string_view)>>& on_item) {
   if (!g_action_name_is_valid(item.id.c_str()) ||
       g_action_map_lookup_action(G_ACTION_MAP(application), item.id.c_str()) != nullptr) {
     return Error{"the menu item id \"" + item.id + "\" is not a valid, unique action name"};
@@ -76,13 +76,13 @@ Status add_item(GtkApplication* application, GMenu* section, const MenuItem& ite
     const char* accelerators[] = {accelerator.c_str(), nullptr};
     gtk_application_set_accels_for_action(application, detailed.c_str(), accelerators);
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-Status install_menu_bar(GtkApplication* application, const MenuBar& bar,
-                        std::function<void(std::string_view id)> on_item) {
+Result<void> install_menu_bar(GtkApplication* application, const MenuBar& bar,
+                              std::function<void(std::string_view id)> on_item) {
   auto shared_on_item = std::make_shared<std::function<void(std::string_view)>>(std::move(on_item));
   auto menu_bar = adopt(g_menu_new());
   for (const Submenu& submenu : bar.menus) {
@@ -91,8 +91,9 @@ Status install_menu_bar(GtkApplication* application, const MenuBar& bar,
     auto section = adopt(g_menu_new());
     for (const MenuEntry& entry : submenu.entries) {
       if (const auto* item = std::get_if<MenuItem>(&entry)) {
-        if (Status error = add_item(application, section.get(), *item, shared_on_item)) {
-          return error;
+        if (Result<void> added = add_item(application, section.get(), *item, shared_on_item);
+            !added) {
+          return added;
         }
       } else {
         g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(section.get()));
@@ -103,7 +104,7 @@ Status install_menu_bar(GtkApplication* application, const MenuBar& bar,
     g_menu_append_submenu(menu_bar.get(), submenu.label.c_str(), G_MENU_MODEL(menu.get()));
   }
   gtk_application_set_menubar(application, G_MENU_MODEL(menu_bar.get()));
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace veltrano::gtk

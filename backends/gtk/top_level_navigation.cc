@@ -39,12 +39,12 @@ struct TopLevelDocumentFilter::Compilation : std::enable_shared_from_this<Compil
   std::filesystem::path digest_file;
   std::string digest;              // of `rules`
   GObjectPtr<WebKitWebView> view;  // with `done`, set by install()
-  std::function<void(Status)> done;
+  std::function<void(const Result<void>&)> done;
   // The engine's answer, kept until install() has been called.
-  std::optional<std::pair<FilterPtr, Status>> finished;
+  std::optional<std::pair<FilterPtr, Result<void>>> finished;
 
   void save();
-  void deliver(FilterPtr filter, Status failure);
+  void deliver(FilterPtr filter, Result<void> compiled);
   void hand_over();
 };
 
@@ -88,15 +88,15 @@ void TopLevelDocumentFilter::Compilation::save() {
         GError* error = nullptr;
         FilterPtr filter(webkit_user_content_filter_store_save_finish(
             WEBKIT_USER_CONTENT_FILTER_STORE(source_store), result, &error));
-        Status failure;
+        Result<void> outcome;
         if (!filter) {
-          failure = Error{std::string("the top-level document filter does not compile: ") +
+          outcome = Error{std::string("the top-level document filter does not compile: ") +
                           (error != nullptr ? error->message : "no reason given")};
           g_clear_error(&error);
         }
         Compilation& compiled = **held;
         const bool saved = filter != nullptr;
-        compiled.deliver(std::move(filter), std::move(failure));
+        compiled.deliver(std::move(filter), std::move(outcome));
         // After the loads have gone out; a digest that cannot be written only means compiling
         // again next time.
         if (saved) {
@@ -107,21 +107,21 @@ void TopLevelDocumentFilter::Compilation::save() {
   g_bytes_unref(source);
 }
 
-void TopLevelDocumentFilter::Compilation::deliver(FilterPtr filter, Status failure) {
-  finished.emplace(std::move(filter), std::move(failure));
+void TopLevelDocumentFilter::Compilation::deliver(FilterPtr filter, Result<void> compiled) {
+  finished.emplace(std::move(filter), std::move(compiled));
   if (done) hand_over();
 }
 
 void TopLevelDocumentFilter::Compilation::hand_over() {
-  auto [filter, failure] = *std::exchange(finished, std::nullopt);
+  auto [filter, compiled] = *std::exchange(finished, std::nullopt);
   if (filter) {
     webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view.get()),
                                            filter.get());
   }
-  std::exchange(done, nullptr)(std::move(failure));
+  std::exchange(done, nullptr)(compiled);
 }
 
-std::variant<TopLevelDocumentFilter, Error> TopLevelDocumentFilter::compile(
+Result<TopLevelDocumentFilter> TopLevelDocumentFilter::compile(
     const std::filesystem::path& folder) {
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
     return Error{"the content filter folder " + folder.string() +
@@ -146,7 +146,7 @@ std::variant<TopLevelDocumentFilter, Error> TopLevelDocumentFilter::compile(
         FilterPtr filter(webkit_user_content_filter_store_load_finish(
             WEBKIT_USER_CONTENT_FILTER_STORE(source_store), result, nullptr));
         if (filter) {
-          (*held)->deliver(std::move(filter), std::nullopt);
+          (*held)->deliver(std::move(filter), {});
         } else {
           (*held)->save();  // missing or unreadable: compiled anew
         }
@@ -155,7 +155,8 @@ std::variant<TopLevelDocumentFilter, Error> TopLevelDocumentFilter::compile(
   return TopLevelDocumentFilter(std::move(compilation));
 }
 
-void TopLevelDocumentFilter::install(WebKitWebView* view, std::function<void(Status)> done) {
+void TopLevelDocumentFilter::install(WebKitWebView* view,
+                                     std::function<void(const Result<void>&)> done) {
   compilation_->view = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(G_OBJECT(view))));
   compilation_->done = std::move(done);
   // The engine answered before the view was made: `done` runs from the main loop all the same.
@@ -180,7 +181,7 @@ void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_li
   webkit_user_script_unref(script);
 }
 
-Status set_navigation_features(WebKitSettings* settings) {
+Result<void> set_navigation_features(WebKitSettings* settings) {
   WebKitFeatureList* features = webkit_settings_get_all_features();
   bool preconnect = false;
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
@@ -196,7 +197,7 @@ Status set_navigation_features(WebKitSettings* settings) {
   }
   webkit_feature_list_unref(features);
   if (!preconnect) return Error{"the web engine has no LinkPreconnect feature to switch off"};
-  return std::nullopt;
+  return {};
 }
 
 NavigationPacer::~NavigationPacer() {

@@ -49,14 +49,14 @@ class TopLevelDocumentFilter {
   struct Compilation;
 
   // Starts compiling; an error when the store's folder cannot be made.
-  static std::variant<TopLevelDocumentFilter, Error> compile(const std::filesystem::path& folder);
+  static Result<TopLevelDocumentFilter> compile(const std::filesystem::path& folder);
 
   // Once the list is compiled, adds it to the view's content manager and runs `done` on the main
-  // loop, with nothing, or with the reason the list could not be compiled (the view then has
+  // loop, with success, or with the reason the list could not be compiled (the view then has
   // none); never inside this call, also when the engine has answered already. Called once, best
   // before the main loop runs again after compile(). The view must load nothing until `done` has
   // reported success.
-  void install(WebKitWebView* view, std::function<void(Status)> done);
+  void install(WebKitWebView* view, std::function<void(const Result<void>&)> done);
 
  private:
   explicit TopLevelDocumentFilter(std::shared_ptr<Compilation> compilation)
@@ -73,7 +73,7 @@ void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_li
 // and its navigation API on where it has one: the link watcher then sees the top-level
 // document's own navigations before they start. Without it the filter still refuses them, only
 // later (see the link watcher).
-Status set_navigation_features(WebKitSettings* settings);
+Result<void> set_navigation_features(WebKitSettings* settings);
 
 // Paces the navigations that the filter would block at the top level. The engine moves a
 // navigation to another site into a web process of its own before the filter refuses it there,

@@ -21,7 +21,7 @@ GObjectPtr<WebKitWebContext> create_web_context() {
   return context;
 }
 
-std::variant<GObjectPtr<WebKitNetworkSession>, Error> create_network_session(
+Result<GObjectPtr<WebKitNetworkSession>> create_network_session(
     const std::filesystem::path& folder) {
   const std::filesystem::path data = folder / "data";
   const std::filesystem::path cache = folder / "cache";

@@ -16,7 +16,7 @@ GObjectPtr<WebKitWebContext> create_web_context();
 
 // A session that keeps cookies, storage and the HTTP cache in `folder`, creating it when it is
 // missing; an error when the folder cannot be created.
-std::variant<GObjectPtr<WebKitNetworkSession>, Error> create_network_session(
+Result<GObjectPtr<WebKitNetworkSession>> create_network_session(
     const std::filesystem::path& folder);
 
 // The web view's settings: developer tools as asked, script-opened windows reported.

@@ -60,7 +60,7 @@ std::wstring menu_item_text(const MenuItem& item) {
   return text;
 }
 
-std::variant<std::unique_ptr<ApplicationMenu>, Error> ApplicationMenu::create(const MenuBar& bar) {
+Result<std::unique_ptr<ApplicationMenu>> ApplicationMenu::create(const MenuBar& bar) {
   std::vector<std::string> ids;
   std::vector<ACCEL> table;
   for_each_item(bar, [&](const MenuItem& item, WORD command) {

@@ -18,7 +18,7 @@ namespace veltrano::win32 {
 
 class ApplicationMenu {
  public:
-  static std::variant<std::unique_ptr<ApplicationMenu>, Error> create(const MenuBar& bar);
+  static Result<std::unique_ptr<ApplicationMenu>> create(const MenuBar& bar);
   ~ApplicationMenu();
   ApplicationMenu(const ApplicationMenu&) = delete;
   ApplicationMenu& operator=(const ApplicationMenu&) = delete;

@@ -34,7 +34,8 @@ MainWindow::MainWindow(std::shared_ptr<const UiThread> ui, std::string label, Si
 
 MainWindow::~MainWindow() = default;
 
-Status MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers, HMENU menu) {
+Result<void> MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers,
+                              HMENU menu) {
   const std::wstring title = to_utf16(settings.title);
   // Hidden until the web view exists: a runtime that fails to start leaves nothing on screen.
   handle_ = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
@@ -51,17 +52,17 @@ Status MainWindow::open(const WindowSettings& settings, WebViewHandlers handlers
 
   settings_ = settings;
   handlers_ = std::move(handlers);
-  if (Status error = create_web_view(settings_.first_page)) {
+  if (Result<void> created = create_web_view(settings_.first_page); !created) {
     destroy();
-    return error;
+    return created;
   }
   open_ = true;
   ShowWindow(handle_, SW_SHOWNORMAL);
   UpdateWindow(handle_);
-  return std::nullopt;
+  return {};
 }
 
-Status MainWindow::create_web_view(std::string first_page) {
+Result<void> MainWindow::create_web_view(std::string first_page) {
   webview2::HostEvents host{
       .accelerator = [this](UINT message, WPARAM key,
                             LPARAM lparam) { return send_accelerator(message, key, lparam); },
@@ -79,11 +80,11 @@ Status MainWindow::create_web_view(std::string first_page) {
   WindowSettings settings = settings_;
   settings.first_page = std::move(first_page);
   auto web_view = webview2::WebView::create(handle_, settings, handlers_, std::move(host), *this);
-  if (const Error* error = std::get_if<Error>(&web_view)) return *error;
-  web_view_ = std::move(std::get<std::unique_ptr<webview2::WebView>>(web_view));
+  if (!web_view) return web_view.error();
+  web_view_ = *std::move(web_view);
   fit_web_view();
   if (GetFocus() == handle_) web_view_->focus();
-  return std::nullopt;
+  return {};
 }
 
 void MainWindow::replace_web_view() {
@@ -93,8 +94,8 @@ void MainWindow::replace_web_view() {
   // The new view loads nothing of its own: what it shows is the core's answer to the report.
   // Without a new one the window stays empty and its requests fail, as after closing; one made
   // for a window that closed meanwhile goes at once.
-  const Status error = create_web_view(/*first_page=*/"");
-  if (!error && !open_) web_view_.reset();
+  const Result<void> created = create_web_view(/*first_page=*/"");
+  if (created && !open_) web_view_.reset();
   if (open_ && handlers_.process_failed) {
     handlers_.process_failed(*this, WebProcessFailure::EngineEnded);
   }

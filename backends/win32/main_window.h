@@ -36,7 +36,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
 
   // Window thread only. Creates the window (menu bar: `menu`, which it then owns), waits for
   // its web view and shows it; on failure nothing stays on screen.
-  Status open(const WindowSettings& settings, WebViewHandlers handlers, HMENU menu);
+  Result<void> open(const WindowSettings& settings, WebViewHandlers handlers, HMENU menu);
   void destroy();
   HWND handle() const { return handle_; }
 
@@ -56,7 +56,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   bool on_window_thread(std::function<void(MainWindow&)> request);
   // The web view, made from the settings and handlers the window was opened with.
   // The web view, loading `first_page` (nothing when empty).
-  Status create_web_view(std::string first_page);
+  Result<void> create_web_view(std::string first_page);
   // After the runtime's browser process ended: a new web view, on the window's first page.
   void replace_web_view();
   // A key event of the page, as the message the window would have had: true when it is an

@@ -23,11 +23,11 @@ SIZE default_icon_size() {
 
 Win32App::Win32App(std::shared_ptr<const UiThread> ui) : ui_(std::move(ui)) {}
 
-Status Win32App::set_menu(const MenuBar& bar) {
-  auto menu = ApplicationMenu::create(bar);
-  if (const Error* error = std::get_if<Error>(&menu)) return *error;
-  menu_ = std::move(std::get<std::unique_ptr<ApplicationMenu>>(menu));
-  return std::nullopt;
+Result<void> Win32App::set_menu(const MenuBar& bar) {
+  Result<std::unique_ptr<ApplicationMenu>> menu = ApplicationMenu::create(bar);
+  if (!menu) return menu.error();
+  menu_ = *std::move(menu);
+  return {};
 }
 
 void Win32App::set_menu_listener(std::function<void(std::string_view id)> listener) {
@@ -42,8 +42,8 @@ std::optional<std::filesystem::path> Win32App::download_folder() const {
   return known_folder(FOLDERID_Downloads);
 }
 
-std::variant<std::shared_ptr<Window>, Error> Win32App::create_window(const WindowSettings& settings,
-                                                                     WebViewHandlers handlers) {
+Result<std::shared_ptr<Window>> Win32App::create_window(const WindowSettings& settings,
+                                                        WebViewHandlers handlers) {
   HMENU menu = nullptr;
   if (menu_) {
     menu = menu_->create_menu_bar();
@@ -58,9 +58,11 @@ std::variant<std::shared_ptr<Window>, Error> Win32App::create_window(const Windo
   events.destroyed = [this](MainWindow& window) { window_destroyed(window); };
   auto window =
       std::make_shared<MainWindow>(ui_, settings.label, settings.min_inner_size, std::move(events));
-  if (Status error = window->open(settings, std::move(handlers), menu)) return *error;
+  if (Result<void> opened = window->open(settings, std::move(handlers), menu); !opened) {
+    return opened.error();
+  }
   windows_.add(window);
-  return window;
+  return std::shared_ptr<Window>(window);
 }
 
 std::shared_ptr<Window> Win32App::find_window(std::string_view label) const {
@@ -94,7 +96,7 @@ void Win32App::request_exit(int code) {
 }
 
 bool Win32App::start_thread(std::function<void()> body, std::size_t stack_size) {
-  return start_detached_thread(std::move(body), stack_size);
+  return start_detached_thread(std::move(body), stack_size).has_value();
 }
 
 bool Win32App::translate_accelerator(MSG& message) const {

@@ -22,12 +22,12 @@ class Win32App final : public App {
  public:
   explicit Win32App(std::shared_ptr<const UiThread> ui);
 
-  Status set_menu(const MenuBar& bar) override;
+  Result<void> set_menu(const MenuBar& bar) override;
   void set_menu_listener(std::function<void(std::string_view id)> listener) override;
   std::optional<std::filesystem::path> local_data_folder() const override;
   std::optional<std::filesystem::path> download_folder() const override;
-  std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
-                                                             WebViewHandlers handlers) override;
+  Result<std::shared_ptr<Window>> create_window(const WindowSettings& settings,
+                                                WebViewHandlers handlers) override;
   std::shared_ptr<Window> find_window(std::string_view label) const override;
   bool show_message_dialog(const MessageDialog& dialog) override;
   bool open_with_default_handler(std::string_view url) override;

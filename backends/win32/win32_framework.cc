@@ -42,7 +42,7 @@ Win32Framework::~Win32Framework() {
   if (com_initialised_) CoUninitialize();
 }
 
-Status Win32Framework::build() {
+Result<void> Win32Framework::build() {
   // WebView2 and the shell's handlers expect a single-threaded apartment on the window thread.
   if (const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(com)) {
     return Error{"cannot initialise COM: " + describe_hresult(com)};
@@ -63,7 +63,7 @@ Status Win32Framework::build() {
     return Error{"cannot install the modal loops' message hook: " + describe_error(GetLastError())};
   }
   modal_loop_app = app_.get();
-  return std::nullopt;
+  return {};
 }
 
 int Win32Framework::run(std::function<void(const AppHandle&)> setup) {

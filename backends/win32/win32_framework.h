@@ -21,7 +21,7 @@ class Win32Framework final : public Framework {
   Win32Framework(const Win32Framework&) = delete;
   Win32Framework& operator=(const Win32Framework&) = delete;
 
-  Status build() override;
+  Result<void> build() override;
   int run(std::function<void(const AppHandle&)> setup) override;
 
  private:

@@ -7,7 +7,7 @@
 
 namespace veltrano {
 
-std::variant<AppContext, Error> create_app_context() {
+Result<AppContext> create_app_context() {
   if (!compiled_addresses()) {
     return Error{"the compiled-in addresses are not valid: " + std::string(config::kServiceHome) +
                  ", " + std::string(config::kRecoveryPage)};

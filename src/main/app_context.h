@@ -3,9 +3,8 @@
 #pragma once
 
 #include <string_view>
-#include <variant>
 
-#include "platform/platform.h"
+#include "platform/result.h"
 
 namespace veltrano {
 
@@ -18,6 +17,6 @@ struct AppContext {
 
 // Fails when an address the shell relies on (the service home, the recovery page) does not
 // parse, since every later step takes them as given.
-std::variant<AppContext, Error> create_app_context();
+Result<AppContext> create_app_context();
 
 }  // namespace veltrano

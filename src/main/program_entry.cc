@@ -19,24 +19,25 @@ constexpr std::size_t kContextStackSize = std::size_t{8} * 1024 * 1024;
 int run_client(Framework& framework) {
   // The context is created on a thread of its own with a large stack, as the main thread's
   // reserved stack is small on Windows.
-  std::optional<std::variant<AppContext, Error>> context;
-  if (const auto error = run_on_sized_stack(kContextStackSize, "app-context",
-                                            [&context] { context = create_app_context(); })) {
-    std::cerr << "unable to create thread with 8MiB stack: " << *error << '\n';
+  std::optional<Result<AppContext>> context;
+  if (const Result<void> thread = run_on_sized_stack(
+          kContextStackSize, "app-context", [&context] { context = create_app_context(); });
+      !thread) {
+    std::cerr << "unable to create thread with 8MiB stack: " << thread.error().text << '\n';
     return kStartupFailure;
   }
-  if (const Error* error = std::get_if<Error>(&*context)) {
-    std::cerr << "the generated application context failed during creation: " << error->text
-              << '\n';
+  if (!*context) {
+    std::cerr << "the generated application context failed during creation: "
+              << context->error().text << '\n';
     return kStartupFailure;
   }
 
-  if (const Status error = framework.build()) {
-    std::cerr << "桌面客户端未能启动: " << error->text << '\n';
+  if (const Result<void> built = framework.build(); !built) {
+    std::cerr << "桌面客户端未能启动: " << built.error().text << '\n';
     return kStartupFailure;
   }
   return framework.run([](const AppHandle& app) {
-    if (const Status error = setup_shell(app)) end_start_up(app, *error);
+    if (const Result<void> set_up = setup_shell(app); !set_up) end_start_up(app, set_up.error());
   });
 }
 

@@ -32,7 +32,7 @@ Error main_window_not_created(const Error& cause) {
 
 // The accelerators are parsed here, once for every platform: a text that names no key ends
 // start-up the same way everywhere.
-std::variant<MenuBar, Error> application_menu() {
+Result<MenuBar> application_menu() {
   std::optional<Error> error;
   const auto item = [&error](std::string_view id, std::string_view label,
                              std::string_view accelerator = {}) {
@@ -120,16 +120,13 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
 
 }  // namespace
 
-Status setup_shell(const AppHandle& app, const ShellOptions& options) {
+Result<void> setup_shell(const AppHandle& app, const ShellOptions& options) {
   const ShellState state;
 
   // Before the window exists, so the window shows the menu from its first frame.
-  const std::variant<MenuBar, Error> menu = application_menu();
-  if (Status refused = std::holds_alternative<Error>(menu)
-                           ? std::get<Error>(menu)
-                           : app->set_menu(std::get<MenuBar>(menu))) {
-    return Error{"cannot set the application menu: " + refused->text};
-  }
+  const Result<MenuBar> menu = application_menu();
+  const Result<void> set = menu ? app->set_menu(*menu) : Result<void>(menu.error());
+  if (!set) return Error{"cannot set the application menu: " + set.error().text};
 
   WindowSettings settings{.label = std::string(kMainWindowLabel),
                           .title = std::string(config::kProductTitle),
@@ -144,11 +141,10 @@ Status setup_shell(const AppHandle& app, const ShellOptions& options) {
   if (!local_data) return Error{"cannot resolve the local application data folder"};
   settings.data_folder = *local_data / config::kIdentifier / "webview-profile";
 
-  auto created = app->create_window(settings, web_view_handlers(app, state, options));
-  if (const Error* error = std::get_if<Error>(&created)) {
-    return main_window_not_created(*error);
-  }
-  const std::shared_ptr<Window> window = std::get<std::shared_ptr<Window>>(std::move(created));
+  Result<std::shared_ptr<Window>> created =
+      app->create_window(settings, web_view_handlers(app, state, options));
+  if (!created) return main_window_not_created(created.error());
+  const std::shared_ptr<Window> window = *std::move(created);
   if (!window) return Error{"cannot create the main window"};
 
   app->set_menu_listener([app, dialog_gate = state.dialog_gate](std::string_view id) {
@@ -158,7 +154,7 @@ Status setup_shell(const AppHandle& app, const ShellOptions& options) {
   if (!window->navigate(service_home().href())) {
     return Error{"cannot request the navigation to " + std::string(service_home().href())};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace veltrano

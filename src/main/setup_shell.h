@@ -15,6 +15,6 @@ struct ShellOptions {
 };
 
 // Runs on the event-loop thread. Returns the first failure, which ends start-up.
-Status setup_shell(const AppHandle& app, const ShellOptions& options = {});
+Result<void> setup_shell(const AppHandle& app, const ShellOptions& options = {});
 
 }  // namespace veltrano

@@ -11,14 +11,13 @@
 
 namespace veltrano {
 
-std::optional<std::string> run_on_sized_stack(std::size_t stack_size, const char* thread_name,
-                                              const std::function<void()>& body) {
+Result<void> run_on_sized_stack(std::size_t stack_size, const char* thread_name,
+                                const std::function<void()>& body) {
   // The thread owns the promise: the caller may return as soon as the future is ready, while
   // the thread is still inside set_value.
   auto ended = std::make_shared<std::promise<void>>();
   std::future<void> end = ended->get_future();
-  std::string error;
-  const bool started = start_detached_thread(
+  Result<void> started = start_detached_thread(
       [ended, thread_name, &body] {
 #ifndef _WIN32
         // Linux limits thread names to 15 bytes; a longer name is simply not set.
@@ -29,10 +28,10 @@ std::optional<std::string> run_on_sized_stack(std::size_t stack_size, const char
         body();
         ended->set_value();
       },
-      stack_size, &error);
-  if (!started) return error;
+      stack_size);
+  if (!started) return started;
   end.wait();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace veltrano

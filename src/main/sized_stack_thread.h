@@ -3,14 +3,14 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
-#include <string>
+
+#include "platform/result.h"
 
 namespace veltrano {
 
-// Runs `body` on a new thread with a `stack_size`-byte stack and waits for it to end. Returns the
-// system's description of the error when the thread could not be created.
-std::optional<std::string> run_on_sized_stack(std::size_t stack_size, const char* thread_name,
-                                              const std::function<void()>& body);
+// Runs `body` on a new thread with a `stack_size`-byte stack and waits for it to end. Fails with
+// the system's description of the error when the thread could not be created.
+Result<void> run_on_sized_stack(std::size_t stack_size, const char* thread_name,
+                                const std::function<void()>& body);
 
 }  // namespace veltrano

@@ -32,12 +32,9 @@ void* run(void* body) {
 
 }  // namespace
 
-bool start_detached_thread(std::function<void()> body, std::size_t stack_size, std::string* error) {
+Result<void> start_detached_thread(std::function<void()> body, std::size_t stack_size) {
   auto owned = std::make_unique<Body>(std::move(body));
-  const auto failed = [error](int code) {
-    if (error != nullptr) *error = std::system_category().message(code);
-    return false;
-  };
+  const auto failed = [](int code) { return Error{std::system_category().message(code)}; };
 #ifdef _WIN32
   // Without the reservation flag the size would only be the committed part of the default stack.
   HANDLE thread = CreateThread(nullptr, stack_size, run, owned.get(),
@@ -56,7 +53,7 @@ bool start_detached_thread(std::function<void()> body, std::size_t stack_size, s
   if (result != 0) return failed(result);
 #endif
   owned.release();  // the thread owns it now
-  return true;
+  return {};
 }
 
 }  // namespace veltrano

@@ -3,14 +3,13 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
+
+#include "platform/result.h"
 
 namespace veltrano {
 
 // Runs `body` on a new detached thread with a stack of `stack_size` bytes (raised to the
-// system's minimum); false when the system could not start one, with its reason in `error` when
-// one is given.
-bool start_detached_thread(std::function<void()> body, std::size_t stack_size,
-                           std::string* error = nullptr);
+// system's minimum); the system's reason when it could not start one.
+Result<void> start_detached_thread(std::function<void()> body, std::size_t stack_size);
 
 }  // namespace veltrano

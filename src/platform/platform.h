@@ -23,14 +23,9 @@
 #include <vector>
 
 #include "platform/accelerator.h"
+#include "platform/result.h"
 
 namespace veltrano {
-
-// An error that ends start-up; the text says what failed.
-struct Error {
-  std::string text;
-};
-using Status = std::optional<Error>;  // nullopt means success
 
 // --- Menus: plain descriptions; the backend builds native menus from them. -------------------
 
@@ -173,7 +168,7 @@ class App {
   virtual ~App() = default;
 
   // Makes `bar` the application-wide menu; every window without a menu of its own shows it.
-  virtual Status set_menu(const MenuBar& bar) = 0;
+  virtual Result<void> set_menu(const MenuBar& bar) = 0;
   // Registers the application-wide menu listener, called with the chosen item's id.
   virtual void set_menu_listener(std::function<void(std::string_view id)> listener) = 0;
   // The user's local application data folder (LocalAppData; $XDG_DATA_HOME or ~/.local/share).
@@ -181,8 +176,8 @@ class App {
   // The user's download folder (Downloads; the XDG download directory), which may not exist yet.
   virtual std::optional<std::filesystem::path> download_folder() const = 0;
   // Creates and shows the window with its web view; an error when either cannot be created.
-  virtual std::variant<std::shared_ptr<Window>, Error> create_window(const WindowSettings& settings,
-                                                                     WebViewHandlers handlers) = 0;
+  virtual Result<std::shared_ptr<Window>> create_window(const WindowSettings& settings,
+                                                        WebViewHandlers handlers) = 0;
   // The window with the given label, or null.
   virtual std::shared_ptr<Window> find_window(std::string_view label) const = 0;
 
@@ -208,7 +203,7 @@ class Framework {
   virtual ~Framework() = default;
   // Creates the event loop, the web runtime, the dialog facility and the built-in asset origin.
   // Nothing is shown yet.
-  virtual Status build() = 0;
+  virtual Result<void> build() = 0;
   // Runs the event loop. `setup` is called once, on the event-loop thread, when the loop starts
   // and before any window or menu event. Returns the process's exit status.
   virtual int run(std::function<void(const AppHandle&)> setup) = 0;

@@ -14,12 +14,12 @@ void FakeApp::note_blocking_call() const {
   if (std::this_thread::get_id() == loop_thread_) ++record_.blocking_calls_on_loop_thread;
 }
 
-Status FakeApp::set_menu(const MenuBar& bar) {
+Result<void> FakeApp::set_menu(const MenuBar& bar) {
   std::lock_guard lock(mutex_);
   record_.calls.emplace_back("set_menu");
   if (set_menu_error_) return Error{*set_menu_error_};
   record_.menus.push_back(bar);
-  return std::nullopt;
+  return {};
 }
 
 void FakeApp::set_menu_listener(std::function<void(std::string_view id)> listener) {
@@ -41,8 +41,8 @@ std::optional<std::filesystem::path> FakeApp::download_folder() const {
   return download_folder_;
 }
 
-std::variant<std::shared_ptr<Window>, Error> FakeApp::create_window(const WindowSettings& settings,
-                                                                    WebViewHandlers handlers) {
+Result<std::shared_ptr<Window>> FakeApp::create_window(const WindowSettings& settings,
+                                                       WebViewHandlers handlers) {
   std::lock_guard lock(mutex_);
   record_.calls.emplace_back("create_window");
   if (create_window_error_) return Error{*create_window_error_};

@@ -30,7 +30,7 @@ std::string recovery_page() { return std::string(url(config::kRecoveryPage).href
 FakeCore::FakeCore() {
   WindowSettings settings;
   settings.label = "main";
-  app->create_window(settings, WebViewHandlers{});
+  static_cast<void>(app->create_window(settings, WebViewHandlers{}));  // main_window() has it
   window = app->main_window();
 }
 

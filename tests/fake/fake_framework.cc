@@ -2,10 +2,10 @@
 
 namespace veltrano::fake {
 
-Status FakeFramework::build() {
+Result<void> FakeFramework::build() {
   if (build_error_) return Error{*build_error_};
   built_ = true;
-  return std::nullopt;
+  return {};
 }
 
 int FakeFramework::run(std::function<void(const AppHandle&)> setup) {

@@ -13,7 +13,7 @@ namespace veltrano::fake {
 
 class FakeFramework : public Framework {
  public:
-  Status build() override;
+  Result<void> build() override;
   int run(std::function<void(const AppHandle&)> setup) override;
 
   void fail_build(std::string text) { build_error_ = std::move(text); }

@@ -20,7 +20,7 @@ struct FakeShell {
   FakeShell& operator=(const FakeShell&) = delete;
 
   std::shared_ptr<FakeApp> app = std::make_shared<FakeApp>();
-  Status status;
+  Result<void> status;
   std::shared_ptr<FakeWindow> window;
 };
 

@@ -56,7 +56,7 @@ TEST(HandleMenuCommand, ActsOnTheMainWindowByItsCurrentPage) {
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeShell shell;
-    ASSERT_FALSE(shell.status);
+    ASSERT_TRUE(shell.status);
     const std::size_t initial_navigations = shell.window->record().navigations.size();
     shell.window->set_current_url(c.current_url);
     shell.app->choose_menu(c.command);

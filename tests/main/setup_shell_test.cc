@@ -43,7 +43,7 @@ void expect_same_entries(const std::vector<MenuEntry>& actual,
 
 TEST(SetupShell, WiresMenuThenWindowThenListenerThenGoesHome) {
   FakeShell shell;
-  ASSERT_FALSE(shell.status) << shell.status->text;
+  ASSERT_TRUE(shell.status) << shell.status.error().text;
   const AppRecord record = shell.app->record();
   EXPECT_EQ(record.calls, (std::vector<std::string>{"set_menu", "local_data_folder",
                                                     "create_window", "set_menu_listener"}));
@@ -177,9 +177,9 @@ TEST(SetupShell, EachFailureEndsSetupWithItsError) {
     SCOPED_TRACE(c.name);
     const auto app = std::make_shared<FakeApp>();
     c.arrange(*app);
-    const Status status = setup_shell(app);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->text, c.error);
+    const Result<void> status = setup_shell(app);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().text, c.error);
     EXPECT_EQ(app->record().calls, c.calls);
     app->shut_down();
   }

@@ -16,7 +16,7 @@ constexpr std::size_t kEightMiB = std::size_t{8} * 1024 * 1024;
 TEST(RunOnSizedStack, RunsBodyOnAnotherThreadAndWaits) {
   std::thread::id body_thread;
   std::size_t stack_size = 0;
-  const auto error = run_on_sized_stack(kEightMiB, "test-thread", [&] {
+  const Result<void> ran = run_on_sized_stack(kEightMiB, "test-thread", [&] {
     body_thread = std::this_thread::get_id();
 #ifndef _WIN32
     pthread_attr_t attributes;
@@ -27,7 +27,7 @@ TEST(RunOnSizedStack, RunsBodyOnAnotherThreadAndWaits) {
     stack_size = kEightMiB;
 #endif
   });
-  EXPECT_FALSE(error);
+  EXPECT_TRUE(ran);
   EXPECT_NE(body_thread, std::thread::id());
   EXPECT_NE(body_thread, std::this_thread::get_id());
   EXPECT_GE(stack_size, kEightMiB);
@@ -35,9 +35,10 @@ TEST(RunOnSizedStack, RunsBodyOnAnotherThreadAndWaits) {
 
 TEST(RunOnSizedStack, ImpossibleStackReportsTheSystemError) {
   bool ran = false;
-  const auto error = run_on_sized_stack(std::size_t{1} << 60, "test-thread", [&] { ran = true; });
-  ASSERT_TRUE(error);
-  EXPECT_FALSE(error->empty());
+  const Result<void> run =
+      run_on_sized_stack(std::size_t{1} << 60, "test-thread", [&] { ran = true; });
+  ASSERT_FALSE(run);
+  EXPECT_FALSE(run.error().text.empty());
   EXPECT_FALSE(ran);
 }
 

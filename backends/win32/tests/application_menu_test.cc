@@ -72,8 +72,8 @@ TEST(MenuItemText, ShowsTheAcceleratorAfterATabAndKeepsAmpersands) {
 
 TEST(ApplicationMenu, BuildsTheBarInOrderWithSeparators) {
   auto created = ApplicationMenu::create(shell_like_bar());
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ApplicationMenu>>(created));
-  const auto& menu = std::get<std::unique_ptr<ApplicationMenu>>(created);
+  ASSERT_TRUE(created);
+  const auto& menu = *created;
 
   HMENU bar = menu->create_menu_bar();
   ASSERT_NE(bar, nullptr);
@@ -119,7 +119,8 @@ TEST(ApplicationMenu, BuildsTheBarInOrderWithSeparators) {
 
 TEST(ApplicationMenu, AcceleratorsSendTheItemsCommands) {
   auto created = ApplicationMenu::create(shell_like_bar());
-  const auto& menu = std::get<std::unique_ptr<ApplicationMenu>>(created);
+  ASSERT_TRUE(created);
+  const auto& menu = *created;
   ACCEL table[8];
   const int count = CopyAcceleratorTableW(menu->accelerators(), table, 8);
   ASSERT_EQ(count, 3);
@@ -153,7 +154,8 @@ struct Restore {
 // state holds them: none more, none fewer.
 TEST(ApplicationMenu, TheTableTranslatesExactlyTheModifiers) {
   auto created = ApplicationMenu::create(shell_like_bar());
-  const auto& menu = std::get<std::unique_ptr<ApplicationMenu>>(created);
+  ASSERT_TRUE(created);
+  const auto& menu = *created;
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = record_commands;

@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 // dialog workers do.
 void run_with_event_loop(const std::function<void(App&)>& scenario) {
   Win32Framework framework;
-  ASSERT_FALSE(framework.build());
+  ASSERT_TRUE(framework.build());
   const int status = framework.run([&](const AppHandle& app) {
     ASSERT_TRUE(app->start_thread(
         [app, &scenario] {
@@ -184,7 +184,7 @@ TEST(Win32App, DialogRequestsDroppedWhenTheLoopEndsAnswerFalse) {
 // thread: the request has nowhere to go and is dropped.
 TEST(Win32App, ExitRequestedAfterTheLoopEndedLeavesTheProcessRunning) {
   Win32Framework framework;
-  ASSERT_FALSE(framework.build());
+  ASSERT_TRUE(framework.build());
   AppHandle kept;
   EXPECT_EQ(framework.run([&](const AppHandle& app) {
     kept = app;
@@ -200,7 +200,7 @@ TEST(Win32App, ExitRequestedAfterTheLoopEndedLeavesTheProcessRunning) {
 TEST(Win32Framework, UndoesItsComInitialisationWhenItGoes) {
   {
     Win32Framework framework;
-    ASSERT_FALSE(framework.build());
+    ASSERT_TRUE(framework.build());
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
   }
   const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);

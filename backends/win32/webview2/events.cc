@@ -247,9 +247,9 @@ HRESULT subscribe(Add add, Body body) {
 
 }  // namespace
 
-Status attach_events(ICoreWebView2Environment* environment, ICoreWebView2Controller* controller,
-                     ICoreWebView2_10* web_view, WebViewHandlers handlers, HostEvents host,
-                     Window& window) {
+Result<void> attach_events(ICoreWebView2Environment* environment,
+                           ICoreWebView2Controller* controller, ICoreWebView2_10* web_view,
+                           WebViewHandlers handlers, HostEvents host, Window& window) {
   const auto state = std::make_shared<EventState>(EventState{.handlers = std::move(handlers),
                                                              .host = std::move(host),
                                                              .navigation_in_progress = {},
@@ -323,7 +323,7 @@ Status attach_events(ICoreWebView2Environment* environment, ICoreWebView2Control
       return Error{"cannot attach the web view's event handlers: " + describe_hresult(result)};
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace veltrano::win32::webview2

@@ -24,8 +24,8 @@ struct HostEvents {
 };
 
 // Attaches every handler; an error when the runtime refuses one.
-Status attach_events(ICoreWebView2Environment* environment, ICoreWebView2Controller* controller,
-                     ICoreWebView2_10* web_view, WebViewHandlers handlers, HostEvents host,
-                     Window& window);
+Result<void> attach_events(ICoreWebView2Environment* environment,
+                           ICoreWebView2Controller* controller, ICoreWebView2_10* web_view,
+                           WebViewHandlers handlers, HostEvents host, Window& window);
 
 }  // namespace veltrano::win32::webview2

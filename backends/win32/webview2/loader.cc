@@ -85,7 +85,7 @@ RuntimeRegistration registration(HKEY root, REFKNOWNFOLDERID install_root) {
   };
 }
 
-std::variant<EnvironmentFactory, Error> load_installed_runtime() {
+Result<EnvironmentFactory> load_installed_runtime() {
   // Per machine first, then per user, as Microsoft's loader searches.
   const RuntimeRegistration registrations[] = {
       registration(HKEY_LOCAL_MACHINE, FOLDERID_ProgramFilesX86),
@@ -131,7 +131,7 @@ HRESULT EnvironmentFactory::create(
   return runtime_(true, kEvergreenRuntime, user_data_folder, nullptr, handler);
 }
 
-std::variant<EnvironmentFactory, Error> load_environment_factory() {
+Result<EnvironmentFactory> load_environment_factory() {
   const std::filesystem::path executable = executable_path();
   if (executable.empty()) {
     return Error{"cannot resolve the executable's folder: " + describe_error(GetLastError())};

@@ -27,6 +27,6 @@ class EnvironmentFactory {
 };
 
 // Loaded modules stay loaded for the life of the process.
-std::variant<EnvironmentFactory, Error> load_environment_factory();
+Result<EnvironmentFactory> load_environment_factory();
 
 }  // namespace veltrano::win32::webview2

@@ -31,7 +31,7 @@ struct Creation {
 
 // Pumps the thread's messages until the runtime has answered the creation, for at most
 // `deadline`: a runtime that never answers must not leave an invisible process behind.
-Status wait_for(const Creation& creation, std::chrono::milliseconds deadline) {
+Result<void> wait_for(const Creation& creation, std::chrono::milliseconds deadline) {
   const auto give_up = std::chrono::steady_clock::now() + deadline;
   while (!creation.done) {
     const auto left =
@@ -56,19 +56,17 @@ Status wait_for(const Creation& creation, std::chrono::milliseconds deadline) {
       DispatchMessageW(&message);
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::variant<std::unique_ptr<WebView>, Error> WebView::create(HWND host,
-                                                              const WindowSettings& settings,
-                                                              WebViewHandlers handlers,
-                                                              HostEvents host_events,
-                                                              Window& window) {
+Result<std::unique_ptr<WebView>> WebView::create(HWND host, const WindowSettings& settings,
+                                                 WebViewHandlers handlers, HostEvents host_events,
+                                                 Window& window) {
   // Found once: a web view made again after the engine ended uses the runtime already loaded.
   static const auto factory = load_environment_factory();
-  if (const Error* error = std::get_if<Error>(&factory)) return *error;
+  if (!factory) return factory.error();
 
   auto creation = std::make_shared<Creation>();
   auto on_environment = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
@@ -97,12 +95,12 @@ std::variant<std::unique_ptr<WebView>, Error> WebView::create(HWND host,
         return S_OK;
       });
   const std::wstring data_folder = settings.data_folder.native();
-  const HRESULT started =
-      std::get<EnvironmentFactory>(factory).create(data_folder.c_str(), on_environment.Get());
+  const HRESULT started = factory->create(data_folder.c_str(), on_environment.Get());
   if (FAILED(started)) {
     return Error{"cannot start the WebView2 runtime: " + describe_hresult(started)};
   }
-  if (Status error = wait_for(*creation, kCreationDeadline)) return *error;
+  if (Result<void> created = wait_for(*creation, kCreationDeadline); !created)
+    return created.error();
   if (FAILED(creation->result)) {
     return Error{std::string("cannot ") + creation->step + ": " +
                  describe_hresult(creation->result)};
@@ -123,9 +121,10 @@ std::variant<std::unique_ptr<WebView>, Error> WebView::create(HWND host,
   }
   std::unique_ptr<WebView> web_view(
       new WebView(std::move(creation->environment), std::move(creation->controller), core));
-  if (Status error =
-          web_view->configure(settings, std::move(handlers), std::move(host_events), window)) {
-    return *error;
+  if (Result<void> configured =
+          web_view->configure(settings, std::move(handlers), std::move(host_events), window);
+      !configured) {
+    return configured.error();
   }
   return web_view;
 }
@@ -138,8 +137,8 @@ WebView::WebView(ComPtr<ICoreWebView2Environment> environment,
 
 WebView::~WebView() { controller_->Close(); }
 
-Status WebView::configure(const WindowSettings& settings, WebViewHandlers handlers,
-                          HostEvents host_events, Window& window) {
+Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers handlers,
+                                HostEvents host_events, Window& window) {
   // Every setting is written, defaults included, so that the web view behaves the same on
   // every runtime version.
   ComPtr<ICoreWebView2Settings> options;
@@ -164,15 +163,16 @@ Status WebView::configure(const WindowSettings& settings, WebViewHandlers handle
     drops->put_AllowExternalDrop(!settings.file_drop_handling);
   }
 
-  if (Status error = attach_events(environment_.Get(), controller_.Get(), web_view_.Get(),
-                                   std::move(handlers), std::move(host_events), window)) {
-    return error;
+  if (Result<void> attached = attach_events(environment_.Get(), controller_.Get(), web_view_.Get(),
+                                            std::move(handlers), std::move(host_events), window);
+      !attached) {
+    return attached;
   }
   // A view that replaces one whose engine ended loads what the core then asks for.
   if (!settings.first_page.empty() && !navigate(settings.first_page)) {
     return Error{"cannot load the first page " + settings.first_page};
   }
-  return std::nullopt;
+  return {};
 }
 
 void WebView::set_bounds(const RECT& bounds) { controller_->put_Bounds(bounds); }

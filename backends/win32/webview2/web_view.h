@@ -24,11 +24,9 @@ class WebView {
   // Creation is asynchronous in WebView2; this pumps the thread's messages until the runtime
   // has answered, so that the caller gets a web view or the reason there is none. `window` is
   // the window passed to the page-load handler; it outlives the web view.
-  static std::variant<std::unique_ptr<WebView>, Error> create(HWND host,
-                                                              const WindowSettings& settings,
-                                                              WebViewHandlers handlers,
-                                                              HostEvents host_events,
-                                                              Window& window);
+  static Result<std::unique_ptr<WebView>> create(HWND host, const WindowSettings& settings,
+                                                 WebViewHandlers handlers, HostEvents host_events,
+                                                 Window& window);
   ~WebView();
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
@@ -45,8 +43,8 @@ class WebView {
   WebView(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
           Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller,
           Microsoft::WRL::ComPtr<ICoreWebView2_10> web_view);
-  Status configure(const WindowSettings& settings, WebViewHandlers handlers, HostEvents host,
-                   Window& window);
+  Result<void> configure(const WindowSettings& settings, WebViewHandlers handlers, HostEvents host,
+                         Window& window);
 
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
