@@ -7,8 +7,9 @@
 # among them the desktop's explorer.exe, which keeps the display it was started with). A
 # session is started here, once, without standard streams (CTest waits for a test's streams to
 # close, and the session outlives the test that started it) and, when DISPLAY is unset, with a
-# private Xvfb on a free display number that ends with the session, 10 seconds after its last
-# program.
+# private Xvfb on a free display number that ends with the session, a minute after its last
+# program: long enough that a test run's pauses (a slow machine building or discovering the next
+# test program) do not end it just as the next program reuses its display.
 set -eu
 prefix=$1
 shift
@@ -20,7 +21,7 @@ flock 9
 if [ ! -f "$prefix/system.reg" ]; then
   { wineboot --init && wineserver --wait; } </dev/null >/dev/null 2>&1 9>&-
 fi
-if wineserver -p10 </dev/null >/dev/null 2>&1 9>&-; then
+if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
   rm -f "$prefix/.display"
   new_session=1
   if [ -z "${DISPLAY:-}" ]; then
