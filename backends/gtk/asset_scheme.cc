@@ -18,10 +18,10 @@ void answer_asset_request(WebKitURISchemeRequest* request, gpointer) {
   HttpAnswer answer = answer_asset_origin_request(uri != nullptr ? uri : "");
   const auto length = static_cast<gint64>(answer.body.size());
   // The bytes keep the body alive for as long as the engine reads from the stream.
-  auto* body = new std::string(std::move(answer.body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
-      body);
+  gpointer owned = give_to_glib(std::move(answer.body));
+  const auto& body = *static_cast<const std::string*>(owned);
+  GBytes* bytes =
+      g_bytes_new_with_free_func(body.data(), body.size(), freed_by_glib<std::string>, owned);
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
 

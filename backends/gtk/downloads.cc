@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "download_origin.h"
+#include "gobject_ptr.h"
 #include "gtk_window.h"
 #include "main_loop_dispatch.h"
 
@@ -35,9 +36,7 @@ constexpr const char* kWatchKey = "veltrano-download-watch";
 
 // The signals below are connected with the view as their object: GLib disconnects them when the
 // view goes, so a download that outlives it reaches nothing.
-Watch& watch_of(gpointer view) {
-  return *static_cast<Watch*>(g_object_get_data(G_OBJECT(view), kWatchKey));
-}
+Watch& watch_of(gpointer view) { return attached_to<Watch>(view, kWatchKey); }
 
 std::string header(SoupMessageHeaders* headers, const char* name) {
   const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
@@ -60,8 +59,10 @@ DownloadFacts facts_of(WebKitDownload* download, const LastAction& last_action) 
   return facts;
 }
 
+constexpr const char* kFactsKey = "veltrano-download";
+
 DownloadFacts& facts(WebKitDownload* download) {
-  return *static_cast<DownloadFacts*>(g_object_get_data(G_OBJECT(download), "veltrano-download"));
+  return attached_to<DownloadFacts>(download, kFactsKey);
 }
 
 // On the main loop, when the core has answered. `finished` is the window's download_finished as
@@ -131,9 +132,7 @@ void on_finished(WebKitDownload* download, gpointer view) {
 
 void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer view) {
   if (webkit_download_get_web_view(download) != view) return;
-  g_object_set_data_full(G_OBJECT(download), "veltrano-download",
-                         new DownloadFacts(facts_of(download, watch_of(view).last_action)),
-                         [](gpointer facts) { delete static_cast<DownloadFacts*>(facts); });
+  attach_to(download, kFactsKey, facts_of(download, watch_of(view).last_action));
   g_signal_connect_object(download, "decide-destination", G_CALLBACK(on_decide_destination), view,
                           GConnectFlags{});
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), nullptr);
@@ -156,8 +155,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
 }  // namespace
 
 void watch_downloads(WebKitWebView* view, const std::shared_ptr<GtkWebWindow>& window) {
-  g_object_set_data_full(G_OBJECT(view), kWatchKey, new Watch{.window = window, .last_action = {}},
-                         [](gpointer watch) { delete static_cast<Watch*>(watch); });
+  attach_to(view, kWatchKey, Watch{.window = window, .last_action = {}});
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect_object(webkit_web_view_get_network_session(view), "download-started",
                           G_CALLBACK(on_download_started), view, GConnectFlags{});

@@ -7,6 +7,7 @@
 
 #include "downloads.h"
 #include "engine_signals.h"
+#include "gobject_ptr.h"
 #include "main_loop_dispatch.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
@@ -67,9 +68,7 @@ void add_build_icon_folder() {
 
 // Keeps the handle alive as long as the widget that raises signals into it.
 void keep_handle(gpointer widget, const std::shared_ptr<GtkWebWindow>& handle) {
-  g_object_set_data_full(
-      G_OBJECT(widget), "veltrano-window", new std::shared_ptr(handle),
-      [](gpointer data) { delete static_cast<std::shared_ptr<GtkWebWindow>*>(data); });
+  attach_to(widget, "veltrano-window", handle);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "gobject_ptr.h"
+
 #if defined(__SANITIZE_THREAD__)
 #define VELTRANO_THREAD_SANITIZER 1
 #elif defined(__has_feature)
@@ -42,8 +44,6 @@ gboolean run_task(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void free_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
-
 }  // namespace
 
 bool on_main_loop_thread() { return g_main_context_is_owner(g_main_context_default()); }
@@ -51,10 +51,10 @@ bool on_main_loop_thread() { return g_main_context_is_owner(g_main_context_defau
 void run_on_main_loop(std::function<void()> task, QueuedFor when) {
   // g_main_context_invoke would run the task right here whenever nobody owns the context (before
   // the loop starts or after it ended); an idle source always waits for the loop's thread.
-  auto* queued = new std::function<void()>(std::move(task));
+  gpointer queued = give_to_glib(std::move(task));
   handing_over(queued);
   g_idle_add_full(when == QueuedFor::Soon ? G_PRIORITY_DEFAULT : G_PRIORITY_HIGH_IDLE, run_task,
-                  queued, free_task);
+                  queued, freed_by_glib<std::function<void()>>);
 }
 
 }  // namespace veltrano::gtk

@@ -55,8 +55,6 @@ void on_activate(GSimpleAction*, GVariant*, gpointer data) {
   (*listener->on_item)(listener->id);
 }
 
-void free_listener(gpointer data, GClosure*) { delete static_cast<ItemListener*>(data); }
-
 Result<void> add_item(GtkApplication* application, GMenu* section, const MenuItem& item,
                       const std::shared_ptr<std::function<void(std::string_view)>>& on_item) {
   if (!g_action_name_is_valid(item.id.c_str()) ||
@@ -67,7 +65,8 @@ Result<void> add_item(GtkApplication* application, GMenu* section, const MenuIte
   auto action = adopt(g_simple_action_new(item.id.c_str(), nullptr));
   g_simple_action_set_enabled(action.get(), item.enabled);
   g_signal_connect_data(action.get(), "activate", G_CALLBACK(on_activate),
-                        new ItemListener{item.id, on_item}, free_listener, GConnectFlags{});
+                        give_to_glib(ItemListener{item.id, on_item}),
+                        freed_with_closure<ItemListener>, GConnectFlags{});
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action.get()));
 
   const std::string detailed = "app." + item.id;

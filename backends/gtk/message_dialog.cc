@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gobject_ptr.h"
 #include "main_loop_dispatch.h"
 #include "platform/dialog_answer.h"
 
@@ -23,8 +24,6 @@ void on_response(GtkDialog* dialog, int response, gpointer data) {
   (*static_cast<SharedAnswer*>(data))->give(response == GTK_RESPONSE_OK);
   gtk_window_destroy(GTK_WINDOW(dialog));
 }
-
-void free_answer(gpointer data, GClosure*) { delete static_cast<SharedAnswer*>(data); }
 
 // Below the message, in a label of its own: GTK's secondary text would turn the message into a
 // bold heading on one long line. An address has no spaces, so it breaks anywhere.
@@ -60,8 +59,8 @@ void present(const MessageDialog& request, const SharedAnswer& pending) {
       request.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
   if (!request.detail.empty()) add_detail(GTK_MESSAGE_DIALOG(dialog), request.detail);
-  g_signal_connect_data(dialog, "response", G_CALLBACK(on_response), new SharedAnswer(pending),
-                        free_answer, GConnectFlags{});
+  g_signal_connect_data(dialog, "response", G_CALLBACK(on_response), give_to_glib(pending),
+                        freed_with_closure<SharedAnswer>, GConnectFlags{});
   // The default button has the focus, so Return and space answer it, as on a Windows task
   // dialog.
   const int default_response =

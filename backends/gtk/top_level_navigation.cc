@@ -72,10 +72,8 @@ std::string stored_digest(const std::filesystem::path& file) {
 
 // The callbacks hold the compilation until the engine has answered.
 using Held = std::shared_ptr<TopLevelDocumentFilter::Compilation>;
-gpointer hold(const Held& compilation) { return new Held(compilation); }
-std::unique_ptr<Held> take(gpointer data) {
-  return std::unique_ptr<Held>(static_cast<Held*>(data));
-}
+gpointer hold(const Held& compilation) { return give_to_glib(compilation); }
+std::unique_ptr<Held> take(gpointer data) { return take_from_glib<Held>(data); }
 
 }  // namespace
 
