@@ -12,10 +12,9 @@ gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, g
   auto* window = static_cast<GtkWebWindow*>(data);
   const WebViewHandlers& handlers = window->handlers();
   WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
-  char* address = origin != nullptr ? webkit_security_origin_to_string(origin) : nullptr;
+  g_autofree char* address = origin != nullptr ? webkit_security_origin_to_string(origin) : nullptr;
   const bool prompt = address != nullptr && handlers.authentication &&
                       handlers.authentication(*window, address, RequestFrame::Unknown);
-  g_free(address);
   if (origin != nullptr) webkit_security_origin_unref(origin);
   if (prompt) return FALSE;  // the engine's own login prompt
   webkit_authentication_request_cancel(request);

@@ -291,9 +291,8 @@ void GtkWebWindow::on_link_stopped(WebKitUserContentManager*, JSCValue* address,
   auto* self = static_cast<GtkWebWindow*>(data);
   if (self->view_ == nullptr || !jsc_value_is_string(address)) return;
   // The click or the document's navigation went nowhere: refused as the engine's refusal is.
-  char* uri = jsc_value_to_string(address);
+  g_autofree char* uri = jsc_value_to_string(address);
   self->report_refused(uri);
-  g_free(uri);
 }
 
 bool GtkWebWindow::report_refused(const char* uri) {

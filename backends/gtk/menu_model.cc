@@ -37,10 +37,8 @@ std::string to_gtk_accelerator(const Accelerator& accelerator) {
   if (accelerator.modifiers.alt) modifiers = static_cast<GdkModifierType>(modifiers | GDK_ALT_MASK);
   if (accelerator.modifiers.shift)
     modifiers = static_cast<GdkModifierType>(modifiers | GDK_SHIFT_MASK);
-  char* name = gtk_accelerator_name(key_value(accelerator.key), modifiers);
-  std::string text = name;
-  g_free(name);
-  return text;
+  g_autofree char* name = gtk_accelerator_name(key_value(accelerator.key), modifiers);
+  return name;
 }
 
 namespace {

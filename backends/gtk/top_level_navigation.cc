@@ -55,19 +55,15 @@ namespace {
 constexpr const char* kDigestFile = "top-level-documents.sha256";
 
 std::string digest_of(const std::string& rules) {
-  gchar* digest = g_compute_checksum_for_data(
+  g_autofree gchar* digest = g_compute_checksum_for_data(
       G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(rules.data()), rules.size());
-  std::string text(digest);
-  g_free(digest);
-  return text;
+  return digest;
 }
 
 std::string stored_digest(const std::filesystem::path& file) {
-  gchar* contents = nullptr;
+  g_autofree gchar* contents = nullptr;
   if (!g_file_get_contents(file.c_str(), &contents, nullptr, nullptr)) return {};
-  std::string text(contents);
-  g_free(contents);
-  return text;
+  return contents;
 }
 
 // The callbacks hold the compilation until the engine has answered.

@@ -120,10 +120,8 @@ class LinkWatcher {
       jsc_context_clear_exception(context_.get());
       return "";
     }
-    char* text = jsc_value_to_string(value.get());
-    std::string result = text;
-    g_free(text);
-    return result;
+    g_autofree char* text = jsc_value_to_string(value.get());
+    return text;
   }
 
   GObjectPtr<JSCContext> context_;
