@@ -47,11 +47,11 @@ def links_and_notices(case):
         headers={"Content-Disposition": 'attachment; filename="report.pdf"'})
     dirs = case.user_dirs()
     client = case.start_at(service.bands_page("Links", BANDS), dirs)
-    case.look("links")
+    case.look("session-links")
 
     case.display.key(client.main_window(), "1", "Return")
     wid = case.expect_dialog(client, CONFIRM_TITLE, 10, "a link to another site asks 打开外部链接")
-    case.look_dialog("confirmation", wid)
+    case.look_dialog("session-confirmation", wid)
     case.choose_ok(wid)
     case.expect(lambda: not client.dialogs(), 10, "OK answers the confirmation", "no dialog open",
                 lambda: repr(client.dialogs()))
@@ -61,14 +61,14 @@ def links_and_notices(case):
     case.display.key(client.main_window(), "2", "Return")
     wid = case.expect_dialog(client, PRODUCT_TITLE, 10, "an unsupported link is refused with a "
                              "notice")
-    case.look_dialog("refusal-notice", wid)
+    case.look_dialog("session-refusal-notice", wid)
     answer(case, client, wid, "Return", "OK closes the notice")
 
     since = case.service.mark()
     case.display.key(client.main_window(), "3", "Return")
     case.expect_request("/files/report", since, 10, "a service file is asked for")
     wid = case.expect_dialog(client, PRODUCT_TITLE, 10, "a notice announces the download")
-    case.look_dialog("download-notice", wid)
+    case.look_dialog("session-download-notice", wid)
     saved = [f for f in files_under(dirs.home) if f.endswith("report.pdf")]
     case.check(len(saved) == 1 and open(os.path.join(dirs.home, saved[0]), "rb").read() == REPORT,
                "the file is in the download folder", "report.pdf with the service's bytes",
@@ -108,7 +108,7 @@ def typing_when_asked(case):
 def recovery_and_reconnect(case):
     case.service.pages["/home"] = service.STALL
     client = case.start_client()
-    stall_until_recovery(case, client, "recovery", LIGHT)
+    stall_until_recovery(case, client, "session-recovery", LIGHT)
     case.service.pages["/home"] = ANSWERING_HOME
     since = case.service.mark()
     case.display.key(client.main_window(), "Tab", "Return")  # the page's one link: 重新连接
