@@ -387,8 +387,31 @@ def expect_menu_answers(case, client, when):
     case.expect(lambda: not popups(), 3, "and closes", "no menu popup", lambda: "still open")
 
 
+def hints_reach_no_host(case):
+    """A service page's hints to other hosts (DNS prefetch, preconnect) and a link's ping make no
+    contact with anyone: the engine's features for them are off."""
+    world = watch_foreign_hosts(case)
+    hints = ('<link rel="dns-prefetch" href="//prefetched.example">'
+             '<link rel="preconnect" href="https://preconnected.example">')
+    pages = {"/home": page(head=hints, body=(
+                 '<a href="/second" ping="https://pinged.example/ping" style="position:fixed;'
+                 'inset:0;display:block;background:%s"></a>' % PAGE_COLOR)),
+             "/second": page(body="<p>Second</p>")}
+    case.service.pages.update(pages)
+    mark = world.mark()
+    client = case.start_at(pages["/home"])
+    since = case.service.mark()
+    left, top, width, height = case.display.geometry(client.main_window())
+    case.display.click_screen(left + width // 2, top + height // 2)
+    case.expect_request("/second", since, 10, "the click follows the link")
+    time.sleep(2)
+    case.check(not world.since(mark), "no host was looked up, connected to or pinged",
+               "no DNS, TCP or HTTP contact", repr(world.since(mark)))
+
+
 if __name__ == "__main__":
     harness.main({
+        "hints_reach_no_host": hints_reach_no_host,
         "scripted": scripted,
         "redirected_and_clicked": redirected_and_clicked,
         "script_navigations_tracked": script_navigations_tracked,

@@ -7,6 +7,11 @@
 namespace veltrano::gtk {
 namespace {
 
+// Hyperlink auditing: a link's ping would reach any host on a click, and no setting of the engine
+// stops it any more.
+constexpr std::string_view kNoPings =
+    R"(  {"trigger": {"url-filter": ".*", "resource-type": ["ping"]}, "action": {"type": "block"}})";
+
 void append_rule(std::string& out, std::string_view url_filter, std::string_view action) {
   out += R"(  {"trigger": {"url-filter": )";
   append_json_string(out, url_filter);
@@ -25,6 +30,8 @@ std::string top_level_content_blocker_rules(std::string_view service_host) {
     rules += ",\n";
     append_rule(rules, pattern, "ignore-previous-rules");
   }
+  rules += ",\n";
+  rules += kNoPings;
   rules += "\n]\n";
   return rules;
 }

@@ -2,8 +2,10 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,21 +178,25 @@ void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_li
 }
 
 Result<void> set_navigation_features(WebKitSettings* settings) {
+  // A page's hints that reach other hosts before anyone asked the guard.
+  constexpr std::string_view kHintsOff[] = {"LinkPreconnect", "LinkDNSPrefetch"};
+  std::size_t switched_off = 0;
   WebKitFeatureList* features = webkit_settings_get_all_features();
-  bool preconnect = false;
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features, i);
     const char* identifier = webkit_feature_get_identifier(feature);
     if (identifier == nullptr) continue;
-    if (std::string_view(identifier) == "LinkPreconnect") {
+    if (std::find(std::begin(kHintsOff), std::end(kHintsOff), identifier) != std::end(kHintsOff)) {
       webkit_settings_set_feature_enabled(settings, feature, FALSE);
-      preconnect = true;
+      if (!webkit_settings_get_feature_enabled(settings, feature)) ++switched_off;
     } else if (std::string_view(identifier) == "NavigationAPI") {
       webkit_settings_set_feature_enabled(settings, feature, TRUE);
     }
   }
   webkit_feature_list_unref(features);
-  if (!preconnect) return Error{"the web engine has no LinkPreconnect feature to switch off"};
+  if (switched_off != std::size(kHintsOff)) {
+    return Error{"the web engine's link preconnect and DNS prefetch cannot be switched off"};
+  }
   return {};
 }
 

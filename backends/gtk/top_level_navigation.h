@@ -69,10 +69,11 @@ class TopLevelDocumentFilter {
 using StoppedLinkHandler = void (*)(WebKitUserContentManager*, JSCValue* address, gpointer data);
 void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_link, gpointer data);
 
-// Switches the engine's link preconnect off (an error when this engine has no such feature)
-// and its navigation API on where it has one: the link watcher then sees the top-level
-// document's own navigations before they start. Without it the filter still refuses them, only
-// later (see the link watcher).
+// Switches the engine's link preconnect and DNS prefetch off, and checks that they are (an error
+// when this engine cannot), and its navigation API on where it has one (a link's ping, which no
+// setting stops any more, the rule list blocks): the
+// link watcher then sees the top-level document's own navigations before they start. Without it the
+// filter still refuses them, only later (see the link watcher).
 Result<void> set_navigation_features(WebKitSettings* settings);
 
 // Paces the navigations that the filter would block at the top level. The engine moves a

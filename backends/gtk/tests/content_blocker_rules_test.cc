@@ -27,7 +27,8 @@ struct RuleList {
     std::regex url_filter;
     bool blocks;
   };
-  std::vector<Rule> rules;
+  std::vector<Rule> rules;  // for top-level documents
+  bool blocks_every_ping = false;
 
   // The engine's reading: the last rule that matches decides; no rule, no block.
   bool lets_through(std::string_view address) const {
@@ -53,6 +54,13 @@ void read_rules(const std::string& text, RuleList& out) {
       const json::Value* types = trigger->find("resource-type");
       const json::Value* contexts = trigger->find("load-context");
       ASSERT_TRUE(types && types->array() && types->array()->size() == 1) << text;
+      if (*(*types->array())[0].string() == "ping") {
+        const json::Value* url_filter = trigger->find("url-filter");
+        const json::Value* type = action->find("type");
+        out.blocks_every_ping = url_filter && *url_filter->string() == ".*" && !contexts && type &&
+                                *type->string() == "block";
+        continue;
+      }
       EXPECT_EQ(*(*types->array())[0].string(), "document");
       ASSERT_TRUE(contexts && contexts->array() && contexts->array()->size() == 1) << text;
       EXPECT_EQ(*(*contexts->array())[0].string(), "top-frame");
@@ -87,6 +95,7 @@ TEST(ContentBlockerRules, LetThroughExactlyTheServicePagesAndTheRecoveryPage) {
       let_through += expected ? 1 : 0;
     }
     EXPECT_GE(let_through, 8) << "the table reaches both sides of the rule";
+    EXPECT_TRUE(rules.blocks_every_ping) << "a link's ping reaches no host";
   }
 }
 
