@@ -97,14 +97,16 @@ class Session:
         return target
 
     def sanitizer_options(self, options):
-        """A sanitizer's options with the files they name copied where the user can read them."""
+        """A sanitizer's options with the files they name copied where the user can read them
+        (once per session)."""
         parts = []
         for part in options.split(":"):
             name, _, value = part.partition("=")
             if name == "suppressions" and value:
                 copy = os.path.join(self.root, "suppressions-" + os.path.basename(value))
-                shutil.copyfile(value, copy)
-                os.chmod(copy, 0o644)
+                if not os.path.exists(copy):
+                    shutil.copyfile(value, copy)
+                    os.chmod(copy, 0o644)
                 part = "suppressions=" + copy
             parts.append(part)
         return ":".join(parts)

@@ -79,8 +79,6 @@ class Display:
     def click_screen(self, x, y):
         raise NotImplementedError("the headless seat has no pointer: drive the client by keys")
 
-    click = click_screen
-
     def move(self, wid, x, y):
         self._session.swaymsg("[con_id=%s]" % wid, "move", "absolute", "position", str(x),
                               str(y))

@@ -10,7 +10,9 @@
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
+namespace {
 
+// The fixed text, and the address itself below it.
 MessageDialog confirmation(const Url& url) {
   // The user may be typing into the page when a navigation brings the dialog up: Return and space
   // answer Cancel, and OK cannot be chosen until the dialog has been seen.
@@ -21,8 +23,6 @@ MessageDialog confirmation(const Url& url) {
           .default_button = DialogButton::Cancel,
           .ok_delay = kConfirmationOkDelay};
 }
-
-namespace {
 
 // Runs on the worker that holds the gate, for the whole sequence: confirmation, launch and a
 // possible failure notice, so no other shell dialog can appear in between.

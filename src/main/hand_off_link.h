@@ -21,9 +21,6 @@ inline constexpr std::string_view kOpenFailureText = "未能打开外部应用�
 // permission and external-protocol prompts).
 inline constexpr std::chrono::milliseconds kConfirmationOkDelay{500};
 
-// The confirmation for handing `url` over: the fixed text, and the address itself below it.
-MessageDialog confirmation(const Url& url);
-
 // Returns at once; never waits for the user or the opener.
 void hand_off_link(const AppHandle& app, Url url, const std::shared_ptr<DialogGate>& dialog_gate);
 
