@@ -9,7 +9,7 @@ void track_page_load(Window& window, const Url& url, PageLoadEvent event,
                      LoadGeneration& load_generation) {
   const LinkClass link_class = classify_link(url);
   // A failed load finishes too, so it silences the watchdogs just as a successful one does.
-  if (event != PageLoadEvent::Finished || link_class != LinkClass::Internal) return;
+  if (event == PageLoadEvent::Started || link_class != LinkClass::Internal) return;
   end_connecting_state(window, load_generation);
 }
 

@@ -66,7 +66,11 @@ struct MessageDialog {
 
 // --- The main window and its web view ------------------------------------------------------
 
-enum class PageLoadEvent { Started, Finished };
+// Started: the engine began receiving a new top-level document. Finished: a top-level
+// navigation completed with a document (an HTTP error status is the server's own page). Failed:
+// it ended without one because the network, the name lookup, TLS or a time limit failed; never
+// for a navigation the core refused or a newer navigation replaced.
+enum class PageLoadEvent { Started, Finished, Failed };
 enum class NewWindowResponse { Allow, Create, Deny };
 
 struct Size {
@@ -132,8 +136,7 @@ struct WebViewHandlers {
   std::function<bool(std::string_view url)> navigation;
   // A page asked for a new window; the backend opens one only for Allow (never answered).
   std::function<NewWindowResponse(std::string_view url)> new_window;
-  // Started: the engine began receiving a new top-level document. Finished: a top-level
-  // navigation completed, successfully or not. `url` is the web view's current address.
+  // A top-level document's load (see PageLoadEvent); `url` is the web view's current address.
   std::function<void(Window& window, std::string_view url, PageLoadEvent event)> page_load;
   // The engine is about to start a download, and holds it (not the loop) until `answer` is given.
   std::function<void(Window& window, const DownloadRequest& request, DownloadAnswer answer)>
