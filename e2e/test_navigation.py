@@ -170,6 +170,36 @@ REDIRECTED_AND_CLICKED = [
            click=True),
 ]
 
+# Within the site the engine refuses a redirect without saying where it went: it reports the
+# address the load started with, a service page. Each is refused all the same, with nothing sent.
+SERVICE_HOST = service.SERVICE_HOST
+REFUSED_REDIRECTS = [
+    refuse("a script's load redirected to plain http", {
+        "/home": page(script="location = '/r/http';"),
+        "/r/http": redirect(302, "http://%s/home?secret=1" % SERVICE_HOST)}),
+    confirm("a script's load redirected to another port", {
+        "/home": page(script="location = '/r/port';"),
+        "/r/port": redirect(302, "https://%s:8443/port" % SERVICE_HOST)},
+            "https://%s:8443/port" % SERVICE_HOST, CANCEL),
+    confirm("a script's load redirected to a subdomain", {
+        "/home": page(script="location = '/r/sub';"),
+        "/r/sub": redirect(307, "https://sub.%s/sub" % SERVICE_HOST)},
+            "https://sub.%s/sub" % SERVICE_HOST),
+    refuse("a script's load redirected to javascript:", {
+        "/home": page(script="location = '/r/js';"),
+        "/r/js": redirect(302, "javascript:alert(1)")}),
+    refuse("a script's load redirected to ftp:", {
+        "/home": page(script="location = '/r/ftp';"),
+        "/r/ftp": redirect(302, "ftp://%s/file" % SERVICE_HOST)}),
+    refuse("a clicked service link redirected to plain http", {
+        "/home": full_page('a href="/r/http-click"'),
+        "/r/http-click": redirect(301, "http://%s/clicked" % SERVICE_HOST)}, click=True),
+    confirm("a clicked service link redirected to a subdomain", {
+        "/home": full_page('a href="/r/sub-click"'),
+        "/r/sub-click": redirect(302, "https://sub.%s/clicked" % SERVICE_HOST)},
+            "https://sub.%s/clicked" % SERVICE_HOST, CANCEL, click=True),
+]
+
 
 def watch_foreign_hosts(case):
     return Foreign(case.work, allowed_names=case.sandbox.hosts + ("localhost",))
@@ -270,6 +300,10 @@ def scripted(case):
 
 def redirected_and_clicked(case):
     run_table(case, REDIRECTED_AND_CLICKED)
+
+
+def refused_redirects(case):
+    run_table(case, REFUSED_REDIRECTS)
 
 
 def script_navigations_tracked(case):
@@ -414,6 +448,7 @@ if __name__ == "__main__":
         "hints_reach_no_host": hints_reach_no_host,
         "scripted": scripted,
         "redirected_and_clicked": redirected_and_clicked,
+        "refused_redirects": refused_redirects,
         "script_navigations_tracked": script_navigations_tracked,
         "flood": flood,
     })

@@ -1,7 +1,5 @@
 #include "downloads.h"
 
-#include <libsoup/soup.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "gobject_ptr.h"
 #include "gtk_window.h"
 #include "main_loop_dispatch.h"
+#include "request_header.h"
 
 namespace veltrano::gtk {
 
@@ -38,21 +37,15 @@ constexpr const char* kWatchKey = "veltrano-download-watch";
 // view goes, so a download that outlives it reaches nothing.
 Watch& watch_of(gpointer view) { return attached_to<Watch>(view, kWatchKey); }
 
-std::string header(SoupMessageHeaders* headers, const char* name) {
-  const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
-  return value != nullptr ? value : "";
-}
-
 DownloadFacts facts_of(WebKitDownload* download, const LastAction& last_action) {
   WebKitURIRequest* request = webkit_download_get_request(download);
-  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
   DownloadFacts facts;
   const char* uri = webkit_uri_request_get_uri(request);
   facts.url = uri != nullptr ? uri : "";
-  const std::string referer = header(headers, "Referer");
-  const std::string dest = header(headers, "Sec-Fetch-Dest");
-  const std::string mode = header(headers, "Sec-Fetch-Mode");
-  const std::string user = header(headers, "Sec-Fetch-User");
+  const std::string referer = request_header(request, "Referer");
+  const std::string dest = request_header(request, "Sec-Fetch-Dest");
+  const std::string mode = request_header(request, "Sec-Fetch-Mode");
+  const std::string user = request_header(request, "Sec-Fetch-User");
   facts.origin = download_origin(
       facts.url, {.referer = referer, .fetch_dest = dest, .fetch_mode = mode, .fetch_user = user},
       last_action);

@@ -17,11 +17,6 @@ namespace veltrano::gtk {
 
 namespace {
 
-std::string_view request_uri(WebKitNavigationAction* action) {
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  return uri != nullptr ? uri : "";
-}
-
 // The window's content: the application's menu bar, if it has one, above the web view. The bar
 // is ours rather than the one GtkApplicationWindow would show, so that its height can be measured
 // without reaching into the window's own widgets. Returns the bar, or null.
@@ -226,26 +221,29 @@ std::optional<std::string> GtkWebWindow::previous_url() const {
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                         WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    // Navigations go ahead here: this question comes for frames too, and the document filter
-    // stops every top-level one that the guard has to hear of first.
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(
-        webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision))));
-    return uri != nullptr && blocked_at_top_level(uri) && self->pacer_ &&
-           self->pacer_->keep(decision);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
   }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-  // A link with a target. Ignoring the decision also keeps the engine from raising `create` for
-  // it, so the handler hears of each request once.
-  self->report_new_window(webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
-  webkit_policy_decision_ignore(decision);
-  return TRUE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // A link with a target. Ignoring the decision also keeps the engine from raising `create`
+    // for it, so the handler hears of each request once.
+    self->report_new_window(action);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  // Navigations go ahead here: this question comes for frames too, and the document filter
+  // stops every top-level one that the guard has to hear of first.
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == nullptr || !blocked_at_top_level(uri)) return FALSE;
+  self->origins_.remember(origin_of(action));
+  return self->pacer_ && self->pacer_->keep(decision);
 }
 
-bool GtkWebWindow::ask_navigation(std::string_view uri) {
-  return !handlers_.navigation || handlers_.navigation(uri);
+bool GtkWebWindow::ask_navigation(const NavigationRequest& request) {
+  return !handlers_.navigation || handlers_.navigation(request);
 }
 
 GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
@@ -256,7 +254,10 @@ GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* actio
 
 void GtkWebWindow::report_new_window(WebKitNavigationAction* action) {
   // The core only ever answers Deny; no answer makes this backend open a second window.
-  if (handlers_.new_window) handlers_.new_window(request_uri(action));
+  if (!handlers_.new_window) return;
+  const NavigationOrigin origin = origin_of(action);
+  handlers_.new_window(
+      {.url = origin.uri, .initiator_url = origin.initiator, .gesture = origin.gesture});
 }
 
 void GtkWebWindow::on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
@@ -264,8 +265,9 @@ void GtkWebWindow::on_resource_load_started(WebKitWebView* view, WebKitWebResour
   // The request of the top-level document itself; the view's address may still be the
   // previous page's at this point.
   if (resource != webkit_web_view_get_main_resource(view)) return;
-  static_cast<GtkWebWindow*>(data)->report_top_level_load(TopLevelLoadReport::Requested,
-                                                          webkit_uri_request_get_uri(request));
+  auto* self = static_cast<GtkWebWindow*>(data);
+  self->origins_.forget_redirects();
+  self->report_top_level_load(TopLevelLoadReport::Requested, webkit_uri_request_get_uri(request));
 }
 
 void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -284,30 +286,69 @@ gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri
   // A refusal that the guard hears of leaves the view on its page, without the engine's error
   // page, which any other failed load gets. The end of the load follows as for any failed load:
   // the navigation is over, which matters when a service page redirected off the service.
-  return refused_by_policy(error) && static_cast<GtkWebWindow*>(data)->report_refused(uri);
-}
-
-void GtkWebWindow::on_link_stopped(WebKitUserContentManager*, JSCValue* address, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
-  if (self->view_ == nullptr || !jsc_value_is_string(address)) return;
-  // The click or the document's navigation went nowhere: refused as the engine's refusal is.
-  g_autofree char* uri = jsc_value_to_string(address);
-  self->report_refused(uri);
+  if (uri == nullptr) return FALSE;
+  if (refused_before_sending(error)) {
+    self->report_blocked(uri);
+    return TRUE;
+  }
+  return refused_by_policy(error) && self->report_refused(uri, self->origins_.find(uri));
 }
 
-bool GtkWebWindow::report_refused(const char* uri) {
-  if (uri == nullptr || !reaches_navigation_guard(TopLevelLoadReport::RefusedByEngine, uri)) {
-    return false;
-  }
-  ask_navigation(uri);  // the guard refuses it and hands it off
+void GtkWebWindow::on_link_stopped(WebKitUserContentManager*, JSCValue* message, gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  if (self->view_ == nullptr || !jsc_value_is_object(message)) return;
+  const auto property = [message](const char* name) {
+    return GObjectPtr<JSCValue>(jsc_value_object_get_property(message, name));
+  };
+  const GObjectPtr<JSCValue> address = property("url");
+  const GObjectPtr<JSCValue> by_user = property("userInitiated");
+  if (!jsc_value_is_string(address.get()) || !jsc_value_is_boolean(by_user.get())) return;
+  g_autofree char* uri = jsc_value_to_string(address.get());
+  // The click or the document's navigation went nowhere: refused as the engine's refusal is,
+  // in the name of the top-level document, which the watcher runs in.
+  const char* page = webkit_web_view_get_uri(self->view_);
+  self->report_refused(
+      uri, NavigationOrigin{.uri = uri,
+                            .initiator = page != nullptr ? page : "",
+                            .gesture = jsc_value_to_boolean(by_user.get()) ? UserGesture::Yes
+                                                                           : UserGesture::No});
+}
+
+bool GtkWebWindow::report_refused(const char* uri, const std::optional<NavigationOrigin>& origin) {
+  if (!reaches_navigation_guard(TopLevelLoadReport::RefusedByEngine, uri)) return false;
+  tell_refusal(uri, origin);
   return true;
+}
+
+void GtkWebWindow::report_blocked(const char* uri) {
+  // For a redirect within the site the engine reports the address the load started with, which
+  // the list lets through: the address it blocked is the newest redirect it asked about, if it
+  // asked (it does not for a javascript: or ftp: address; the refusal is told all the same).
+  std::string blocked = uri;
+  if (!blocked_at_top_level(uri)) {
+    if (const std::optional<NavigationOrigin> redirect = origins_.newest_redirect()) {
+      blocked = redirect->uri;
+    }
+  }
+  tell_refusal(blocked, origins_.find(blocked));
+}
+
+void GtkWebWindow::tell_refusal(const std::string& uri,
+                                const std::optional<NavigationOrigin>& origin) {
+  NavigationRequest request{.url = uri, .refused_by_engine = true};
+  if (origin) {
+    request.initiator_url = origin->initiator;
+    request.gesture = origin->gesture;
+  }
+  ask_navigation(request);  // the guard tells the user
 }
 
 void GtkWebWindow::report_top_level_load(TopLevelLoadReport report, const char* uri) {
   if (uri == nullptr || view_ == nullptr || !reaches_navigation_guard(report, uri)) return;
   // The filter lets through only what the guard allows; should they ever disagree, the
   // guard's refusal stands.
-  if (!ask_navigation(uri)) webkit_web_view_stop_loading(view_);
+  if (!ask_navigation({.url = uri})) webkit_web_view_stop_loading(view_);
 }
 
 void GtkWebWindow::report_load(PageLoadEvent event) {

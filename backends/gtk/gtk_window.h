@@ -8,11 +8,13 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "navigation/top_level_filter.h"
+#include "navigation_origins.h"
 #include "platform/platform.h"
 #include "top_level_navigation.h"
 
@@ -62,14 +64,17 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, char* uri,
                                  GError* error, gpointer self);
-  static void on_link_stopped(WebKitUserContentManager* manager, JSCValue* address, gpointer self);
+  static void on_link_stopped(WebKitUserContentManager* manager, JSCValue* message, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
 
-  bool ask_navigation(std::string_view uri);
+  bool ask_navigation(const NavigationRequest& request);
   void report_top_level_load(TopLevelLoadReport report, const char* uri);
   // A load refused, or a link click stopped before the engine started it: true when the guard
   // heard of it (the filter blocks the address).
-  bool report_refused(const char* uri);
+  bool report_refused(const char* uri, const std::optional<NavigationOrigin>& origin);
+  // A load that the rule list blocked: always the guard's to tell.
+  void report_blocked(const char* uri);
+  void tell_refusal(const std::string& uri, const std::optional<NavigationOrigin>& origin);
   void report_new_window(WebKitNavigationAction* action);
   void report_load(PageLoadEvent event);
   void load(const std::string& uri);
@@ -87,6 +92,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   bool filter_in_place_ = false;
   std::vector<std::function<void(WebKitWebView*)>> waiting_;
   std::unique_ptr<NavigationPacer> pacer_ = std::make_unique<NavigationPacer>();
+  NavigationOrigins origins_;
   std::function<void(const Window&)> on_closed_;
 };
 

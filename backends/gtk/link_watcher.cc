@@ -75,7 +75,7 @@ constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(patt
       return;
     }
     event.preventDefault();
-    post.postMessage(url);
+    post.postMessage({url, userInitiated: event.isTrusted});
   });
 
   // Where the engine has the navigation API, the document's own navigations that are no click
@@ -93,7 +93,7 @@ constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(patt
       const url = event.destination.url;
       if (passes.some((p) => p.test(url))) return;
       event.preventDefault();
-      post.postMessage(url);
+      post.postMessage({url, userInitiated: event.userInitiated});
     });
   }
 })();

@@ -234,4 +234,10 @@ bool refused_by_policy(const GError* error) {
   return error != nullptr && error->domain == WEBKIT_POLICY_ERROR;
 }
 
+bool refused_before_sending(const GError* error) {
+  if (error == nullptr) return false;
+  if (error->domain == WEBKIT_POLICY_ERROR) return error->code == kBlockedByContentBlocker;
+  return error->domain == g_quark_from_static_string(kEngineInternalErrorDomain);
+}
+
 }  // namespace veltrano::gtk

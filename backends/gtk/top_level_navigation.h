@@ -65,8 +65,9 @@ class TopLevelDocumentFilter {
 };
 
 // Runs the core's link watcher in each top-level document of the view and connects
-// `on_stopped_link` to the addresses it posts (a JSCValue string each). Before the first load.
-using StoppedLinkHandler = void (*)(WebKitUserContentManager*, JSCValue* address, gpointer data);
+// `on_stopped_link` to what it posts: an object with the stopped navigation's `url` (a string)
+// and `userInitiated` (a boolean: the user's own click or navigation). Before the first load.
+using StoppedLinkHandler = void (*)(WebKitUserContentManager*, JSCValue* message, gpointer data);
 void watch_top_level_links(WebKitWebView* view, StoppedLinkHandler on_stopped_link, gpointer data);
 
 // Switches the engine's link preconnect and DNS prefetch off, and checks that they are (an error
@@ -104,7 +105,16 @@ class NavigationPacer {
   guint timer_ = 0;
 };
 
+// The error domain in which WebKitGTK 2.50 refuses a redirect to an ftp: address ("FTP URLs are
+// disabled"), before anything of it is sent; the end-to-end engine check pins it.
+inline constexpr const char* kEngineInternalErrorDomain = "WebKitInternal";
+
 // True for a failed top-level load that was a navigation the engine refused by policy.
 bool refused_by_policy(const GError* error);
+
+// True for a top-level load that the engine refused before anything of it was sent: the rule
+// list blocked it (or a redirect of it), or the engine itself refused where it led. Always a
+// refusal the user is told of, whatever address the engine reports with it.
+bool refused_before_sending(const GError* error);
 
 }  // namespace veltrano::gtk

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "main/shell_state.h"
+#include "navigation/page_request.h"
 #include "platform/platform.h"
 #include "url/url.h"
 
@@ -21,7 +22,17 @@ inline constexpr std::string_view kOpenFailureText = "未能打开外部应用�
 // permission and external-protocol prompts).
 inline constexpr std::chrono::milliseconds kConfirmationOkDelay{500};
 
-// Returns at once; never waits for the user or the opener.
+// The user's own command: always asked. Returns at once; never waits for the user or the opener.
 void hand_off_link(const AppHandle& app, Url url, const std::shared_ptr<DialogGate>& dialog_gate);
+
+// A page's request: dropped when the page may not ask (see page_may_ask); a Cancel, or the
+// refusal notice closed, is remembered for the page's document.
+void hand_off_link(const AppHandle& app, Url url, const std::shared_ptr<DialogGate>& dialog_gate,
+                   const PageAsk& page);
+
+// The refusal notice, for a page's request that the client refuses whatever its address; the
+// same rules as a page's hand-off.
+void refuse_page_request(const AppHandle& app, const std::shared_ptr<DialogGate>& dialog_gate,
+                         const PageAsk& page);
 
 }  // namespace veltrano

@@ -71,19 +71,25 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
   return WebViewHandlers{
       .navigation =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
-           delay = options.watchdog_delay](std::string_view address) {
-            const std::optional<Url> url = parse_url(address);
-            return !url || guard_navigation(app, *url, load_generation, dialog_gate, delay);
+           declined = state.declined_requests,
+           delay = options.watchdog_delay](const NavigationRequest& request) {
+            const std::optional<Url> url = parse_url(request.url);
+            if (!url) return !request.refused_by_engine;
+            return guard_navigation(app, *url, page_ask(request, declined),
+                                    request.refused_by_engine, load_generation, dialog_gate, delay);
           },
       .new_window =
-          [app, dialog_gate = state.dialog_gate](std::string_view address) {
-            const std::optional<Url> url = parse_url(address);
-            return url ? handle_new_window(app, *url, dialog_gate) : NewWindowResponse::Deny;
+          [app, dialog_gate = state.dialog_gate,
+           declined = state.declined_requests](const NavigationRequest& request) {
+            const std::optional<Url> url = parse_url(request.url);
+            return url ? handle_new_window(app, *url, page_ask(request, declined), dialog_gate)
+                       : NewWindowResponse::Deny;
           },
       .page_load =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
-           documents = std::make_shared<CommittedDocuments>()](
+           declined = state.declined_requests, documents = std::make_shared<CommittedDocuments>()](
               Window& window, std::string_view address, PageLoadEvent event) {
+            if (event == PageLoadEvent::Started) declined->new_document();
             const std::optional<Url> url = parse_url(address);
             if (!url) return;
             track_page_load(window, *url, event, *load_generation);

@@ -1,4 +1,4 @@
-// The state the shell's handlers and worker threads share: two atomics and the downloads' queue,
+// The state the shell's handlers and worker threads share: atomics and the downloads' queue,
 // each its own counted object so that every closure and thread holds exactly what it needs.
 // Nothing here is locked.
 #pragma once
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "main/serial_worker.h"
+#include "navigation/page_request.h"
 
 namespace veltrano {
 
@@ -25,6 +26,8 @@ struct ShellState {
   std::shared_ptr<LoadGeneration> load_generation = std::make_shared<LoadGeneration>(0);
   // Reserves the downloads' files, one after another, away from the event loop.
   std::shared_ptr<SerialWorker> download_worker = std::make_shared<SerialWorker>();
+  // The requests of the page's documents that the user declined.
+  std::shared_ptr<DeclinedRequests> declined_requests = std::make_shared<DeclinedRequests>();
 };
 
 }  // namespace veltrano

@@ -9,7 +9,7 @@
 namespace veltrano {
 
 void show_notice(const AppHandle& app, std::string_view text,
-                 const std::shared_ptr<DialogGate>& dialog_gate) {
+                 const std::shared_ptr<DialogGate>& dialog_gate, std::function<void()> closed) {
   // One exchange, never a load and a store: two requests back to back cannot both win.
   if (dialog_gate->exchange(true)) return;
 
@@ -17,8 +17,9 @@ void show_notice(const AppHandle& app, std::string_view text,
                        .message = std::string(text),
                        .buttons = DialogButtons::Ok};
   const bool started = app->start_thread(
-      [app, notice = std::move(notice), dialog_gate] {
+      [app, notice = std::move(notice), dialog_gate, closed = std::move(closed)] {
         app->show_message_dialog(notice);
+        if (closed) closed();
         dialog_gate->exchange(false);
       },
       kWaitingWorkerStack);

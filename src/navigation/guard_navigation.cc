@@ -6,6 +6,7 @@
 #include "main/main_window.h"
 #include "main/worker_stacks.h"
 #include "navigation/classify_link.h"
+#include "navigation/top_level_filter.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
@@ -19,17 +20,28 @@ bool is_recovery_page(const Url& url) {
          url.username().empty() && !url.password();
 }
 
-bool guard_navigation(const AppHandle& app, const Url& target,
+bool guard_navigation(const AppHandle& app, const Url& target, const PageAsk& page,
+                      bool refused_by_engine,
                       const std::shared_ptr<LoadGeneration>& load_generation,
                       const std::shared_ptr<DialogGate>& dialog_gate,
                       std::chrono::milliseconds watchdog_delay) {
+  if (refused_by_engine) {
+    // Nothing of it was sent and nothing starts. An address the rule list lets through is not
+    // what the engine refused (a redirect it does not report): the refusal itself is told.
+    if (passes_top_level_filter(target)) {
+      refuse_page_request(app, dialog_gate, page);
+    } else {
+      hand_off_link(app, target, dialog_gate, page);
+    }
+    return false;
+  }
   if (is_recovery_page(target)) {
     // Silences the waiting watchdogs, the one whose fallback this is among them.
     load_generation->fetch_add(1);
     return true;
   }
   if (classify_link(target) != LinkClass::Internal) {
-    hand_off_link(app, target, dialog_gate);
+    hand_off_link(app, target, dialog_gate, page);
     return false;
   }
 

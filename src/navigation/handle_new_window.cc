@@ -1,18 +1,26 @@
 #include "navigation/handle_new_window.h"
 
-#include "main/hand_off_link.h"
 #include "main/main_window.h"
-#include "navigation/classify_link.h"
+#include "navigation/location_script.h"
+#include "navigation/page_request.h"
 
 namespace veltrano {
-
-NewWindowResponse handle_new_window(const AppHandle& app, const Url& url,
+NewWindowResponse handle_new_window(const AppHandle& app, const Url& url, const PageAsk& page,
                                     const std::shared_ptr<DialogGate>& dialog_gate) {
-  if (classify_link(url) != LinkClass::Internal) {
-    hand_off_link(app, url, dialog_gate);
-  } else if (const std::shared_ptr<Window> window = find_main_window(*app)) {
-    // Passes the navigation handler like any other navigation: connecting title, watchdog.
-    window->navigate(url.href());
+  switch (decide_new_window(url, page.source, page.gesture)) {
+    case NewWindowAction::HandOff:
+      hand_off_link(app, url, dialog_gate, page);
+      break;
+    case NewWindowAction::NavigateFromThePage:
+      // As a link of the document would: the request carries the document's Referer, cookies
+      // and fetch metadata, as the engine would have sent them for the new window, and passes
+      // the navigation handler like any other (connecting title, watchdog).
+      if (const std::shared_ptr<Window> window = find_main_window(*app)) {
+        window->evaluate_script(location_script(url, HistoryEntry::Added));
+      }
+      break;
+    case NewWindowAction::Drop:
+      break;
   }
   return NewWindowResponse::Deny;
 }

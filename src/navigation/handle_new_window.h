@@ -3,14 +3,16 @@
 
 #include <memory>
 
+#include "main/hand_off_link.h"
 #include "main/shell_state.h"
 #include "platform/platform.h"
 #include "url/url.h"
 
 namespace veltrano {
 
-// A service page opens in the main window instead; anything else is handed off. Always Deny.
-NewWindowResponse handle_new_window(const AppHandle& app, const Url& url,
+// Decides with decide_new_window: a service page the main window's document navigates to,
+// anything else handed off, or nothing. Always Deny.
+NewWindowResponse handle_new_window(const AppHandle& app, const Url& url, const PageAsk& page,
                                     const std::shared_ptr<DialogGate>& dialog_gate);
 
 }  // namespace veltrano

@@ -8,8 +8,8 @@
 #include "main/hand_off_link.h"
 #include "main/handle_menu_command.h"
 #include "navigation/classify_link.h"
+#include "navigation/location_script.h"
 #include "navigation/top_level_filter.h"
-#include "text/json_string.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
@@ -22,16 +22,6 @@ bool same_document(const Url& a, const Url& b) {
     return href.substr(0, href.find('#'));
   };
   return without_fragment(a) == without_fragment(b);
-}
-
-// Loads `page` in place of the current document and its history entry. A plain load keeps the
-// refused document's entry once that document has finished loading (WebKitGTK), for Back to meet
-// again.
-std::string replace_script(const Url& page) {
-  std::string script = "location.replace(";
-  append_json_string(script, page.href());
-  script += ")";
-  return script;
 }
 
 }  // namespace
@@ -77,7 +67,11 @@ void check_committed_document(const AppHandle& app, Window& window, const Url& c
       break;
     case PageRestore::LoadServicePage:
       // Only ever a service address: the newest page the service itself served, or its home.
-      window.evaluate_script(replace_script(documents.last_service_page.value_or(service_home())));
+      // Loaded in place of the refused document and its history entry: a plain load keeps the
+      // refused document's entry once that document has finished loading (WebKitGTK), for Back
+      // to meet again.
+      window.evaluate_script(location_script(documents.last_service_page.value_or(service_home()),
+                                             HistoryEntry::Replaced));
       break;
     case PageRestore::ShowRecoveryPage:
       show_recovery_page(window);

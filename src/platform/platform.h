@@ -128,14 +128,27 @@ enum class WebProcessFailure {
   HelperEnded,        // a helper process (GPU, utility, ...) ended; the engine replaces it
 };
 
+// A top-level navigation or a new-window request, as the engine reports it. Every text is
+// outside input; an engine leaves unset what it cannot tell.
+struct NavigationRequest {
+  std::string_view url = {};
+  // The address of the document that asked for it (its Referer, say); empty when not known.
+  std::string_view initiator_url = {};
+  UserGesture gesture = UserGesture::Unknown;
+  // The engine refused the top-level load already, before anything of it was sent (its rule
+  // list), and reports it for the user to be told; `url` is the best address it has of it.
+  bool refused_by_engine = false;
+};
+
 // The web view's callbacks, raised on the event-loop thread with the address as the engine
 // reports it. The core parses it and applies the engine contract (an address that does not
 // parse is let through, denied, or ignored).
 struct WebViewHandlers {
-  // A top-level navigation (also a redirect) is about to start; false cancels it.
-  std::function<bool(std::string_view url)> navigation;
+  // A top-level navigation (also a redirect) is about to start; false cancels it. For one the
+  // engine refused already, the answer is false and changes nothing.
+  std::function<bool(const NavigationRequest& request)> navigation;
   // A page asked for a new window; the backend opens one only for Allow (never answered).
-  std::function<NewWindowResponse(std::string_view url)> new_window;
+  std::function<NewWindowResponse(const NavigationRequest& request)> new_window;
   // A top-level document's load (see PageLoadEvent); `url` is the web view's current address.
   std::function<void(Window& window, std::string_view url, PageLoadEvent event)> page_load;
   // The engine is about to start a download, and holds it (not the loop) until `answer` is given.

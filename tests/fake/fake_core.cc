@@ -34,16 +34,20 @@ FakeCore::FakeCore() {
   window = app->main_window();
 }
 
-bool FakeCore::navigate(std::string_view target) {
-  return guard_navigation(app, url(target), state.load_generation, state.dialog_gate,
+bool FakeCore::navigate(std::string_view target, const NavigationRequest& request) {
+  return guard_navigation(app, url(target), page_ask(request, state.declined_requests),
+                          request.refused_by_engine, state.load_generation, state.dialog_gate,
                           watchdog_delay);
 }
 
-NewWindowResponse FakeCore::open_new_window(std::string_view target) {
-  return handle_new_window(app, url(target), state.dialog_gate);
+NewWindowResponse FakeCore::open_new_window(std::string_view target,
+                                            const NavigationRequest& request) {
+  return handle_new_window(app, url(target), page_ask(request, state.declined_requests),
+                           state.dialog_gate);
 }
 
 void FakeCore::page_load(std::string_view current, PageLoadEvent event) {
+  if (event == PageLoadEvent::Started) state.declined_requests->new_document();
   track_page_load(*window, url(current), event, *state.load_generation);
 }
 

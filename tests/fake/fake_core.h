@@ -31,8 +31,10 @@ struct FakeCore {
   FakeCore(const FakeCore&) = delete;
   FakeCore& operator=(const FakeCore&) = delete;
 
-  bool navigate(std::string_view target);  // through guard_navigation
-  NewWindowResponse open_new_window(std::string_view target);
+  // Through guard_navigation and handle_new_window, as the engine reports them (`request.url`
+  // is not read: `target` is the address).
+  bool navigate(std::string_view target, const NavigationRequest& request = {});
+  NewWindowResponse open_new_window(std::string_view target, const NavigationRequest& request = {});
   void page_load(std::string_view current, PageLoadEvent event);
   void menu(std::string_view id);
   std::shared_ptr<PendingDownload> start_download(const DownloadRequest& request);

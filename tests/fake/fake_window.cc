@@ -99,10 +99,12 @@ void FakeWindow::fail_requests(bool fail) {
   fail_requests_ = fail;
 }
 
-bool FakeWindow::start_navigation(std::string_view url) { return handlers_.navigation(url); }
+bool FakeWindow::start_navigation(const NavigationRequest& request) {
+  return handlers_.navigation(request);
+}
 
-NewWindowResponse FakeWindow::request_new_window(std::string_view url) {
-  return handlers_.new_window(url);
+NewWindowResponse FakeWindow::request_new_window(const NavigationRequest& request) {
+  return handlers_.new_window(request);
 }
 
 void FakeWindow::report_page_load(std::string_view url, PageLoadEvent event) {

@@ -69,8 +69,8 @@ class FakeWindow : public Window {
   void fail_requests(bool fail);
 
   // Raise the web view's events, as the engine would on the event loop.
-  bool start_navigation(std::string_view url);
-  NewWindowResponse request_new_window(std::string_view url);
+  bool start_navigation(const NavigationRequest& request);
+  NewWindowResponse request_new_window(const NavigationRequest& request);
   void report_page_load(std::string_view url, PageLoadEvent event);
   std::shared_ptr<PendingDownload> start_download(const DownloadRequest& request);
   // start_download, then the answer, which comes from a worker thread that is not held.

@@ -82,11 +82,12 @@ TEST(LoadGenerationProtocol, EachEventMovesTheCounterAsAgreed) {
        {},
        0},
       {"new-window request for a service page",
-       [](FakeCore& c) { c.open_new_window(service_page("/a")); },
+       [](FakeCore& c) {
+         c.open_new_window(service_page("/a"), {.initiator_url = service_home()});
+       },
        0,
        {},
-       0,
-       {service_page("/a")}},
+       0},
       {"menu command home", [](FakeCore& c) { c.menu("home"); }, 0, {}, 0, {service_home()}},
       {"watchdog whose token still matches",
        [](FakeCore& c) { run_watchdog(c, 41); },

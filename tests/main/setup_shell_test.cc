@@ -87,13 +87,13 @@ TEST(SetupShell, MainWindowSettings) {
 
 TEST(SetupShell, FirstPageAndHomeThroughTheAttachedHandlers) {
   FakeShell shell;
-  EXPECT_TRUE(shell.window->start_navigation(shell.window->settings().first_page));
+  EXPECT_TRUE(shell.window->start_navigation({.url = shell.window->settings().first_page}));
   EXPECT_TRUE(shell.window->record().titles.empty());
-  EXPECT_TRUE(shell.window->start_navigation(fake::service_home()));
+  EXPECT_TRUE(shell.window->start_navigation({.url = fake::service_home()}));
   EXPECT_EQ(shell.window->record().titles.back(), config::kConnectingTitle);
   shell.window->report_page_load(fake::service_home(), PageLoadEvent::Finished);
   EXPECT_EQ(shell.window->record().titles.back(), config::kProductTitle);
-  EXPECT_EQ(shell.window->request_new_window("https://elsewhere.example/"),
+  EXPECT_EQ(shell.window->request_new_window({.url = "https://elsewhere.example/"}),
             NewWindowResponse::Deny);
 }
 
@@ -111,8 +111,8 @@ TEST(SetupShell, CommittedDocumentsReachTheirCheck) {
 TEST(SetupShell, UnparsableAddressesFollowTheEngineContract) {
   FakeShell shell;
   const std::string unparsable = "https://[::1";
-  EXPECT_TRUE(shell.window->start_navigation(unparsable));
-  EXPECT_EQ(shell.window->request_new_window(unparsable), NewWindowResponse::Deny);
+  EXPECT_TRUE(shell.window->start_navigation({.url = unparsable}));
+  EXPECT_EQ(shell.window->request_new_window({.url = unparsable}), NewWindowResponse::Deny);
   shell.window->report_page_load(unparsable, PageLoadEvent::Finished);
   shell.app->wait_for_threads();
   EXPECT_TRUE(shell.window->record().titles.empty());

@@ -139,5 +139,29 @@ TEST(GuardNavigation, TwoQuickServiceLinksStartTwoWatchdogs) {
   EXPECT_EQ(core.window->record().titles.size(), 2u);
 }
 
+// The engine refused the load before anything was sent; the guard only tells the user, and an
+// address the client would load (the engine reports a refused redirect within the site so) is
+// refused all the same.
+TEST(GuardNavigation, WhatTheEngineRefusedIsOnlyTold) {
+  const struct {
+    std::string reported;
+    std::string_view dialog_message;
+  } cases[] = {
+      {"https://elsewhere.example/", kConfirmationText},
+      {service_page("/moved"), kRefusalText},
+      {recovery_page(), kRefusalText},
+      {"ftp://elsewhere.example/", kRefusalText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported);
+    FakeCore core;
+    EXPECT_FALSE(core.navigate(c.reported, {.refused_by_engine = true}));
+    ASSERT_TRUE(core.app->wait_until([](const fake::AppRecord& r) { return r.open_dialogs == 1; }));
+    EXPECT_EQ(core.app->record().dialogs.at(0).message, c.dialog_message);
+    EXPECT_TRUE(core.window->record().titles.empty()) << "no load is tracked";
+    EXPECT_EQ(core.generation(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace veltrano

@@ -13,14 +13,30 @@ namespace {
 
 using fake::FakeCore;
 
-TEST(HandleNewWindow, ServicePageOpensInMainWindow) {
+// The main window's own document navigates, so the request carries what the page's own link
+// would: its Referer, its cookies, its fetch metadata.
+TEST(HandleNewWindow, TheServicesPageOpensInTheMainWindowAsThePagesOwnNavigation) {
   FakeCore core;
   const std::string page = fake::service_page("/orders/7?tab=2");
-  EXPECT_EQ(core.open_new_window(page), NewWindowResponse::Deny);
-  EXPECT_EQ(core.window->record().navigations, std::vector<std::string>{page});
+  EXPECT_EQ(core.open_new_window(page, {.initiator_url = fake::service_home()}),
+            NewWindowResponse::Deny);
+  EXPECT_TRUE(core.window->record().navigations.empty()) << "never as a typed address";
+  EXPECT_EQ(core.window->record().scripts,
+            std::vector<std::string>{"location.assign(\"" + page + "\")"});
   // The navigation itself, once the engine starts it, is the guard's business.
   EXPECT_EQ(core.generation(), 0u);
   EXPECT_EQ(core.app->record().threads_started, 0);
+}
+
+TEST(HandleNewWindow, AnotherSitesFrameCannotMoveTheMainWindow) {
+  FakeCore core;
+  for (const UserGesture gesture : {UserGesture::No, UserGesture::Yes}) {
+    core.open_new_window(fake::service_page("/transfer?to=x"),
+                         {.initiator_url = "https://ads.example/", .gesture = gesture});
+  }
+  core.open_new_window(fake::service_page("/transfer?to=y"), {.gesture = UserGesture::No});
+  EXPECT_TRUE(core.window->record().navigations.empty());
+  EXPECT_TRUE(core.window->record().scripts.empty());
 }
 
 TEST(HandleNewWindow, OtherSiteIsHandedOff) {
@@ -41,8 +57,10 @@ TEST(HandleNewWindow, UnsupportedLinkGetsRefusal) {
 TEST(HandleNewWindow, ServicePageWithoutMainWindowIsDropped) {
   FakeCore core;
   core.app->remove_main_window();
-  EXPECT_EQ(core.open_new_window(fake::service_page("/home")), NewWindowResponse::Deny);
-  EXPECT_TRUE(core.window->record().navigations.empty());
+  EXPECT_EQ(
+      core.open_new_window(fake::service_page("/home"), {.initiator_url = fake::service_home()}),
+      NewWindowResponse::Deny);
+  EXPECT_TRUE(core.window->record().scripts.empty());
   EXPECT_EQ(core.app->record().threads_started, 0);
 }
 

@@ -70,7 +70,7 @@ function click(path, fields = {}, base = null) {
   posted = [];
   baseTarget = base;
   const event = Object.assign({
-    type: 'click', button: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false,
+    type: 'click', isTrusted: true, button: 0, ctrlKey: false, shiftKey: false, altKey: false, metaKey: false,
     defaultPrevented: false, stopped: false,
     composedPath: () => [...path, element(HTML, 'body'), {nodeType: 9}, globalThis],
     preventDefault() { this.defaultPrevented = true; this.stopped = true; },
@@ -81,7 +81,8 @@ function click(path, fields = {}, base = null) {
 function navigate(url, fields = {}, sameDocument = false) {
   posted = [];
   const event = Object.assign({
-    type: 'navigate', navigationType: 'push', cancelable: true, downloadRequest: null,
+    type: 'navigate', navigationType: 'push', userInitiated: true, cancelable: true,
+    downloadRequest: null,
     destination: {url, sameDocument}, defaultPrevented: false, stopped: false,
     preventDefault() { this.defaultPrevented = true; this.stopped = true; },
   }, fields);
@@ -133,8 +134,10 @@ std::string js_literal(std::string_view text) {
   return literal;
 }
 
-std::string stopped(std::string_view address) {
-  return R"({"stopped":true,"posted":[)" + js_literal(address) + "]}";
+// Stopped, with the address posted, and whether the user's own action started it.
+std::string stopped(std::string_view address, bool by_user = true) {
+  return R"({"stopped":true,"posted":[{"url":)" + js_literal(address) + R"(,"userInitiated":)" +
+         (by_user ? "true" : "false") + "}]}";
 }
 constexpr std::string_view kLeftAlone = R"({"stopped":false,"posted":[]})";
 
@@ -195,6 +198,8 @@ TEST(LinkWatcher, StopsPlainClicksThatWouldTakeTheDocumentItselfElsewhere) {
       {"with Meta", link_to(kForeign) + ", {metaKey: true}", std::string(kLeftAlone)},
       {"a click the page took over", link_to(kForeign) + ", {defaultPrevented: true}",
        std::string(kLeftAlone)},
+      {"a click the page made itself", link_to(kForeign) + ", {isTrusted: false}",
+       stopped(kForeign, false)},
   };
   for (const Case& c : cases) EXPECT_EQ(watcher.click(c.arguments), c.answer) << c.what;
 }
@@ -228,6 +233,8 @@ TEST(LinkWatcher, StopsTheDocumentsOwnNavigationsElsewhereButNeverTraversalsOrRe
        std::string(kLeftAlone)},
       {"one the page cancelled", to(kForeign, ", {defaultPrevented: true}"),
        std::string(kLeftAlone)},
+      {"one the user did not start", to(kForeign, ", {userInitiated: false}"),
+       stopped(kForeign, false)},
   };
   for (const Case& c : cases) EXPECT_EQ(watcher.navigate(c.arguments), c.answer) << c.what;
 }

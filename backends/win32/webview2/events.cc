@@ -66,7 +66,7 @@ WebProcessFailure process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
 HRESULT on_navigation_starting(const State& state, ICoreWebView2NavigationStartingEventArgs* args) {
   const std::optional<std::string> url = uri_of(args);
   if (!url) return S_OK;
-  if (state->handlers.navigation && !state->handlers.navigation(*url)) {
+  if (state->handlers.navigation && !state->handlers.navigation({.url = *url})) {
     return args->put_Cancel(TRUE);
   }
   state->navigation_in_progress = *url;
@@ -76,7 +76,7 @@ HRESULT on_navigation_starting(const State& state, ICoreWebView2NavigationStarti
 HRESULT on_new_window(const State& state, ICoreWebView2NewWindowRequestedEventArgs* args) {
   const std::optional<std::string> url = uri_of(args);
   const NewWindowResponse response = url && state->handlers.new_window
-                                         ? state->handlers.new_window(*url)
+                                         ? state->handlers.new_window({.url = *url})
                                          : NewWindowResponse::Deny;
   // Only Allow leaves the request to the engine, which then opens its own window.
   return response == NewWindowResponse::Allow ? S_OK : args->put_Handled(TRUE);
