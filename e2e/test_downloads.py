@@ -19,12 +19,14 @@ HOME = service.Page(service.document("Files", """
 <a class="band" style="top:0;background:%s" href="/files/report">Download the report</a>
 <a class="band" id="export" style="top:100px;background:%s" download="导出.csv">Export</a>
 <iframe src="%s/frame" style="position:absolute;top:250px;width:600px;height:150px"></iframe>
+<iframe src="%s/planted-source.bin" style="position:absolute;top:420px;width:600px;height:50px">
+</iframe>
 <script>
 document.getElementById("export").href =
     URL.createObjectURL(new Blob([%s], {type: "text/csv"}));
-</script>""" % (DOWNLOAD_BAND, EXPORT_BAND, service.OTHER, repr(EXPORT))))
+</script>""" % (DOWNLOAD_BAND, EXPORT_BAND, service.OTHER, service.OTHER, repr(EXPORT))))
 # A foreign frame that downloads on its own: a download link it clicks by script, then a
-# navigation of its own to a file.
+# navigation of its own to a file. Another foreign frame's own source is a file.
 FOREIGN_FRAME = service.Page(service.document("Foreign frame", """
 <p>A foreign frame.</p>
 <script>
@@ -48,6 +50,9 @@ def download_pages():
         foreign + "/planted.txt": service.Page("planted", content_type="text/plain"),
         foreign + "/planted.bin": service.Page(b"planted", content_type="application/zip",
                                                headers={"Content-Disposition": "attachment"}),
+        foreign + "/planted-source.bin": service.Page(
+            b"planted", content_type="application/zip",
+            headers={"Content-Disposition": 'attachment; filename="planted-source.bin"'}),
     }
 
 
@@ -66,6 +71,8 @@ def service_file_lands_in_download_folder(case):
     before = set(files_under(dirs.root))
     client = case.start_at(HOME, dirs)
     case.expect_request("/planted.bin", 0, 10, "the foreign frame tried its downloads",
+                        host=service.OTHER_HOST)
+    case.expect_request("/planted-source.bin", 0, 10, "the frame whose source is a file loaded it",
                         host=service.OTHER_HOST)
 
     clicked = None

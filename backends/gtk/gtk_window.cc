@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "context_menu.h"
 #include "downloads.h"
 #include "engine_signals.h"
 #include "gobject_ptr.h"
@@ -167,6 +168,7 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
   watch_top_level_links(view, on_link_stopped, this);
+  trim_context_menus(view);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
   watch_engine_signals(view, this);
 }

@@ -28,6 +28,11 @@ void tell(const AppHandle& app, std::string_view text, std::string_view file_nam
 bool download_allowed(const DownloadRequest& request, const std::optional<Url>& page) {
   if (!is_internal(page)) return false;
   if (request.frame == RequestFrame::TopLevel || request.gesture == UserGesture::Yes) return true;
+  // A frame that nobody clicked in downloads what it holds: another site's file in a frame of
+  // the page is that site's download, whichever page framed it (and so sent the Referer).
+  if (request.frame == RequestFrame::Subframe && !is_internal(parse_url(request.url))) {
+    return false;
+  }
   if (const std::optional<Url> initiator = parse_url(request.initiator_url)) {
     return is_internal(initiator);
   }
@@ -35,6 +40,8 @@ bool download_allowed(const DownloadRequest& request, const std::optional<Url>& 
   // that it came from a frame or that nobody clicked.
   return request.frame == RequestFrame::Unknown && request.gesture == UserGesture::Unknown;
 }
+
+bool download_may_be_offered(std::string_view address) { return is_internal(parse_url(address)); }
 
 void handle_download(const AppHandle& app, Window& window, const DownloadRequest& request,
                      LoadGeneration& load_generation,

@@ -18,8 +18,14 @@ inline constexpr std::string_view kDownloadFailedText = "文件下载失败：";
 
 // Whether a download may start while the main window shows `page`: a service page must show,
 // and the download must come from the page itself, from a document of the service, or from a
-// click of the user's. Where the engine can tell nothing at all, the page is trusted.
+// click of the user's; a frame's, without a click, must be a file of the service. Where the
+// engine can tell nothing at all, the page is trusted.
 bool download_allowed(const DownloadRequest& request, const std::optional<Url>& page);
+
+// Whether the engine's own menu may offer to save what `address` points to (a link, an image, a
+// video): only a file of the service. The engine fetches it before the download rule is asked,
+// from whatever host it names.
+bool download_may_be_offered(std::string_view address);
 
 // Runs on the event-loop thread when the engine is about to start a download in `window`. It
 // decides there whether the download may start; the file to save to is then created on

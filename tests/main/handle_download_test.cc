@@ -27,6 +27,7 @@ struct OriginCase {
   std::string initiator;
   UserGesture gesture;
   bool allowed;
+  std::string url = "https://files.example/report.pdf";
 };
 
 TEST(DownloadAllowed, OnlyFromServicePagesOrAClickInAFrame) {
@@ -35,7 +36,11 @@ TEST(DownloadAllowed, OnlyFromServicePagesOrAClickInAFrame) {
   const std::vector<OriginCase> cases = {
       {"the service page itself", service, RequestFrame::TopLevel, "", UserGesture::No, true},
       {"the page, origin unknown", service, RequestFrame::Unknown, "", UserGesture::Unknown, true},
-      {"a service frame", service, RequestFrame::Subframe, service, UserGesture::No, true},
+      {"a service frame holding a service file", service, RequestFrame::Subframe, service,
+       UserGesture::No, true, service_page("/files/report.pdf")},
+      // The Referer is the page that holds the frame; what the frame holds decides.
+      {"a service frame holding another site's file", service, RequestFrame::Subframe, service,
+       UserGesture::No, false},
       {"a foreign frame on its own", service, RequestFrame::Subframe, foreign, UserGesture::No,
        false},
       {"a foreign frame, gesture unknown", service, RequestFrame::Subframe, foreign,
@@ -59,7 +64,7 @@ TEST(DownloadAllowed, OnlyFromServicePagesOrAClickInAFrame) {
   };
   for (const OriginCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const DownloadRequest request{.url = "https://files.example/report.pdf",
+    const DownloadRequest request{.url = c.url,
                                   .initiator_url = c.initiator,
                                   .frame = c.frame,
                                   .gesture = c.gesture,

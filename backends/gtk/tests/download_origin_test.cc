@@ -26,6 +26,7 @@ struct OriginCase {
   UserGesture gesture;
   bool replaces_navigation;
   bool allowed;  // on a service page
+  std::string_view url = kFile;
 };
 
 TEST(DownloadOrigin, EachHeaderCombinationGivesItsOriginAndTheCoresAnswer) {
@@ -61,14 +62,22 @@ TEST(DownloadOrigin, EachHeaderCombinationGivesItsOriginAndTheCoresAnswer) {
        UserGesture::Yes,
        false,
        true},
-      // Its Referer is the page that holds the frame, so the frame counts as the service's.
-      {"a frame whose own source is an attachment",
+      // Its Referer is the page that holds the frame; what the frame holds decides.
+      {"a frame whose own source is a service attachment",
        {kServicePage, "frame", "navigate", ""},
        {},
        RequestFrame::Subframe,
        UserGesture::No,
        false,
        true},
+      {"a frame whose own source is another site's attachment",
+       {kServicePage, "iframe", "navigate", ""},
+       {},
+       RequestFrame::Subframe,
+       UserGesture::No,
+       false,
+       false,
+       "https://other.example/files/report.pdf"},
       {"a download link the user clicked",
        {kServicePage, "", "", ""},
        clicked,
@@ -128,12 +137,12 @@ TEST(DownloadOrigin, EachHeaderCombinationGivesItsOriginAndTheCoresAnswer) {
   };
   for (const OriginCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const DownloadOrigin origin = download_origin(kFile, c.headers, c.last_action);
+    const DownloadOrigin origin = download_origin(c.url, c.headers, c.last_action);
     EXPECT_EQ(origin.initiator, c.headers.referer);
     EXPECT_EQ(origin.frame, c.frame);
     EXPECT_EQ(origin.gesture, c.gesture);
     EXPECT_EQ(origin.replaces_navigation, c.replaces_navigation);
-    const DownloadRequest request{.url = kFile,
+    const DownloadRequest request{.url = c.url,
                                   .initiator_url = origin.initiator,
                                   .frame = origin.frame,
                                   .gesture = origin.gesture,
