@@ -105,9 +105,62 @@ def service_popup_is_the_pages_own(case):
     case.expect_title(client, PRODUCT_TITLE, 10, "it loads in the main window")
 
 
+# Each band opens an empty window on the user's click, as applications do.
+EMPTY_POPUP_BANDS = [
+    ("#3a7bd5", "const w = window.open(); fetch('/report?opened=' + (w !== null));"
+                "w.location = '/page2';"),
+    ("#2e9e5b", "window.open('', 'side'); const form = document.createElement('form');"
+                "form.action = '/found'; form.target = 'side';"
+                "form.innerHTML = '<input name=q value=1>'; document.body.append(form);"
+                "form.submit();"),
+    ("#c9822b", "const idle = window.open();"
+                "setTimeout(() => fetch('/idle?closed=' + idle.closed), 6500);"),
+]
+
+
+def bands(items):
+    body = "".join(
+        '<button style="position:fixed;left:0;right:0;top:%d%%;height:33%%;border:0;'
+        'background:%s" onclick="%s">%d</button>' % (33 * i, color, script, i)
+        for i, (color, script) in enumerate(items))
+    return page(body)
+
+
+def empty_popups_are_addressed_later(case):
+    """Real applications open a window first and address it later; the client gives them a
+    hidden stand-in, and what they send it to is decided as their pop-up: a service page lands in
+    the one window, as the page's own navigation."""
+    for path in ("/page2", "/found"):
+        case.service.pages[path] = service.Page(service.document(path, "<p>%s" % path))
+    client = case.start_at(bands(EMPTY_POPUP_BANDS))
+
+    def click(index, name):
+        since = case.service.mark()
+        case.display.key(client.main_window(), "alt+Home")
+        case.expect_request("/home", since, 10, "back on the page with the bands")
+        case.expect_title(client, PRODUCT_TITLE, 10, "the page has loaded")
+        case.click_color(EMPTY_POPUP_BANDS[index][0], name)
+        return since
+
+    since = click(0, "empty-popup-0")
+    case.expect_request("/report?opened=true", since, 10, "window.open() returns a window")
+    request = case.expect_request("/page2", since, 10, "the address given to it loads")
+    case.check(request.headers.get("Referer") == service.SERVICE + "/home",
+               "with the page's Referer", service.SERVICE + "/home", request.headers.get("Referer"))
+    case.expect_title(client, PRODUCT_TITLE, 10, "in the main window")
+    since = click(1, "empty-popup-1")
+    case.expect_request("/found?q=1", since, 10, "a form sent to a named empty window loads")
+    case.check(len(case.display.windows()) == 1, "no other window ever shows",
+               "the main window alone", repr(case.display.windows()))
+    since = click(2, "empty-popup-2")
+    case.expect_request("/idle?closed=true", since, 15, "an empty window never addressed closes")
+    case.check(not client.dialogs(), "no dialog came", "none", repr(client.dialogs()))
+
+
 if __name__ == "__main__":
     harness.main({
         "foreign_frame_asks_nothing": foreign_frame_asks_nothing,
         "declined_page_asks_no_more": declined_page_asks_no_more,
         "service_popup_is_the_pages_own": service_popup_is_the_pages_own,
+        "empty_popups_are_addressed_later": empty_popups_are_addressed_later,
     })

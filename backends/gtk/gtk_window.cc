@@ -230,8 +230,9 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // A link with a target. Ignoring the decision also keeps the engine from raising `create`
-    // for it, so the handler hears of each request once.
+    // A link with a target, which always has an address: no stand-in. Ignoring the decision
+    // also keeps the engine from raising `create` for it, so the handler hears of each request
+    // once.
     self->report_new_window(action);
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -248,17 +249,19 @@ bool GtkWebWindow::ask_navigation(const NavigationRequest& request) {
   return !handlers_.navigation || handlers_.navigation(request);
 }
 
-GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+GtkWidget* GtkWebWindow::on_create(WebKitWebView* view, WebKitNavigationAction* action,
+                                   gpointer data) {
   // A script's window.open(): no decision comes first.
-  static_cast<GtkWebWindow*>(data)->report_new_window(action);
-  return nullptr;
+  auto* self = static_cast<GtkWebWindow*>(data);
+  if (self->report_new_window(action) != NewWindowResponse::Create) return nullptr;
+  return GTK_WIDGET(self->stand_in_.open(view));
 }
 
-void GtkWebWindow::report_new_window(WebKitNavigationAction* action) {
-  // The core only ever answers Deny; no answer makes this backend open a second window.
-  if (!handlers_.new_window) return;
+NewWindowResponse GtkWebWindow::report_new_window(WebKitNavigationAction* action) {
+  // Allow is never answered: this backend opens no second window of the engine's.
+  if (!handlers_.new_window) return NewWindowResponse::Deny;
   const NavigationOrigin origin = origin_of(action);
-  handlers_.new_window(
+  return handlers_.new_window(
       {.url = origin.uri, .initiator_url = origin.initiator, .gesture = origin.gesture});
 }
 
@@ -367,6 +370,7 @@ void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {
   self->handlers_ = {};
   self->waiting_.clear();  // they hold the handle
   self->pacer_.reset();
+  self->stand_in_.close_now();
   if (self->on_closed_) std::exchange(self->on_closed_, nullptr)(*self);
 }
 

@@ -16,6 +16,7 @@
 #include "navigation/top_level_filter.h"
 #include "navigation_origins.h"
 #include "platform/platform.h"
+#include "stand_in_window.h"
 #include "top_level_navigation.h"
 
 namespace veltrano::gtk {
@@ -75,7 +76,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   // A load that the rule list blocked: always the guard's to tell.
   void report_blocked(const char* uri);
   void tell_refusal(const std::string& uri, const std::optional<NavigationOrigin>& origin);
-  void report_new_window(WebKitNavigationAction* action);
+  NewWindowResponse report_new_window(WebKitNavigationAction* action);
   void report_load(PageLoadEvent event);
   void load(const std::string& uri);
 
@@ -93,6 +94,8 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   std::vector<std::function<void(WebKitWebView*)>> waiting_;
   std::unique_ptr<NavigationPacer> pacer_ = std::make_unique<NavigationPacer>();
   NavigationOrigins origins_;
+  // A page's empty window; what it is then sent to is the page's new-window request.
+  StandInWindow stand_in_{[this](WebKitNavigationAction* action) { report_new_window(action); }};
   std::function<void(const Window&)> on_closed_;
 };
 

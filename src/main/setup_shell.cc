@@ -65,7 +65,7 @@ Result<MenuBar> application_menu() {
 }
 
 // The engine reports addresses as text; one that does not parse is let through (navigation),
-// denied (new window) or ignored (page load) without asking the core's handlers.
+// denied (new window, unless it opens an empty window) or ignored (page load).
 WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                   const ShellOptions& options) {
   return WebViewHandlers{
@@ -81,9 +81,7 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
       .new_window =
           [app, dialog_gate = state.dialog_gate,
            declined = state.declined_requests](const NavigationRequest& request) {
-            const std::optional<Url> url = parse_url(request.url);
-            return url ? handle_new_window(app, *url, page_ask(request, declined), dialog_gate)
-                       : NewWindowResponse::Deny;
+            return handle_new_window(app, request.url, page_ask(request, declined), dialog_gate);
           },
       .page_load =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,

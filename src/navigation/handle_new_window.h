@@ -10,9 +10,12 @@
 
 namespace veltrano {
 
-// Decides with decide_new_window: a service page the main window's document navigates to,
-// anything else handed off, or nothing. Always Deny.
-NewWindowResponse handle_new_window(const AppHandle& app, const Url& url, const PageAsk& page,
+// Decides with decide_new_window, on the address as the engine reports it: a service page the
+// main window's document navigates to, an empty window the backend's stand-in (Create), anything
+// else handed off, or nothing. Deny but for the stand-in; an address that does not parse is
+// denied without more.
+NewWindowResponse handle_new_window(const AppHandle& app, std::string_view address,
+                                    const PageAsk& page,
                                     const std::shared_ptr<DialogGate>& dialog_gate);
 
 }  // namespace veltrano

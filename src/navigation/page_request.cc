@@ -36,17 +36,24 @@ bool page_may_ask(RequestSource source, UserGesture gesture, bool declined_in_do
   return source != RequestSource::ForeignDocument && !declined_in_document;
 }
 
-NewWindowAction decide_new_window(const Url& target, RequestSource source, UserGesture gesture) {
-  if (classify_link(target) != LinkClass::Internal) return NewWindowAction::HandOff;
+bool opens_empty_window(std::string_view address) {
+  return address.empty() || address == "about:blank";
+}
+
+NewWindowAction decide_new_window(const std::optional<Url>& target, RequestSource source,
+                                  UserGesture gesture) {
+  if (target && classify_link(*target) != LinkClass::Internal) return NewWindowAction::HandOff;
+  const NewWindowAction in_the_pages_name =
+      target ? NewWindowAction::NavigateFromThePage : NewWindowAction::StandIn;
   switch (source) {
     case RequestSource::OwnDocument:
-      return NewWindowAction::NavigateFromThePage;
+      return in_the_pages_name;
     case RequestSource::ForeignDocument:
       return NewWindowAction::Drop;
     case RequestSource::Unknown:
       break;
   }
-  return gesture == UserGesture::Yes ? NewWindowAction::NavigateFromThePage : NewWindowAction::Drop;
+  return gesture == UserGesture::Yes ? in_the_pages_name : NewWindowAction::Drop;
 }
 
 }  // namespace veltrano

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -58,12 +59,18 @@ enum class NewWindowAction {
   Drop,                 // nothing happens
   HandOff,              // as a navigation off the service: the confirmation or the refusal notice
   NavigateFromThePage,  // the main window's own document navigates to it, as a link of it would
+  StandIn,  // an empty window, addressed later: a hidden stand-in, whose address is decided then
 };
+
+// True for a request without an address of its own yet: empty, or about:blank.
+bool opens_empty_window(std::string_view address);
 
 // A page of the service opens in the main window only in the name of the service's own
 // document, so that the load carries that document's cookies and fetch metadata and never more:
 // another site's frame cannot make the window load a service page with the user's full session.
-// Where the engine does not tell who asked, the user's gesture must.
-NewWindowAction decide_new_window(const Url& target, RequestSource source, UserGesture gesture);
+// Where the engine does not tell who asked, the user's gesture must. The same holds for an empty
+// window (nullopt), which the page addresses later.
+NewWindowAction decide_new_window(const std::optional<Url>& target, RequestSource source,
+                                  UserGesture gesture);
 
 }  // namespace veltrano

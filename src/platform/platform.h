@@ -71,7 +71,13 @@ struct MessageDialog {
 // it ended without one because the network, the name lookup, TLS or a time limit failed; never
 // for a navigation the core refused or a newer navigation replaced.
 enum class PageLoadEvent { Started, Finished, Failed };
+// Allow: the engine opens the window itself. Create: the backend supplies the window, a stand-in
+// for a page that opens an empty window to address it later: a web view never shown, whose
+// first navigation elsewhere is reported to `new_window` as a request of its own (and goes
+// nowhere) and which then closes; one that is given no address within kStandInLifetime closes
+// too, and while one is open, a further Create is answered as Deny. Deny: no window opens.
 enum class NewWindowResponse { Allow, Create, Deny };
+inline constexpr std::chrono::seconds kStandInLifetime{5};
 
 struct Size {
   int width = 0;

@@ -42,7 +42,7 @@ bool FakeCore::navigate(std::string_view target, const NavigationRequest& reques
 
 NewWindowResponse FakeCore::open_new_window(std::string_view target,
                                             const NavigationRequest& request) {
-  return handle_new_window(app, url(target), page_ask(request, state.declined_requests),
+  return handle_new_window(app, target, page_ask(request, state.declined_requests),
                            state.dialog_gate);
 }
 

@@ -64,5 +64,18 @@ TEST(HandleNewWindow, ServicePageWithoutMainWindowIsDropped) {
   EXPECT_EQ(core.app->record().threads_started, 0);
 }
 
+TEST(HandleNewWindow, AnEmptyWindowOfThePagesOwnGetsTheStandIn) {
+  FakeCore core;
+  const std::string home = fake::service_home();
+  const NavigationRequest own{.initiator_url = home};
+  EXPECT_EQ(core.open_new_window("about:blank", own), NewWindowResponse::Create);
+  EXPECT_EQ(core.open_new_window("", own), NewWindowResponse::Create);
+  EXPECT_EQ(core.open_new_window("", {.initiator_url = "https://ads.example/"}),
+            NewWindowResponse::Deny);
+  EXPECT_EQ(core.open_new_window("https://[::1", own), NewWindowResponse::Deny);
+  EXPECT_TRUE(core.window->record().scripts.empty());
+  EXPECT_EQ(core.app->record().threads_started, 0);
+}
+
 }  // namespace
 }  // namespace veltrano

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ TEST(PageMayAsk, AnotherSitesDocumentOrADeclinedOneNeedsTheUsersGesture) {
   }
 }
 
+TEST(OpensEmptyWindow, OnlyWithoutAnAddressOfItsOwn) {
+  EXPECT_TRUE(opens_empty_window(""));
+  EXPECT_TRUE(opens_empty_window("about:blank"));
+  EXPECT_FALSE(opens_empty_window("about:blank#x"));
+  EXPECT_FALSE(opens_empty_window("about:srcdoc"));
+  EXPECT_FALSE(opens_empty_window(service_page("/")));
+}
+
 TEST(DecideNewWindow, OnlyTheServicesOwnDocumentMovesTheMainWindow) {
   using enum NewWindowAction;
   const std::string page = service_page("/orders/7");
@@ -81,9 +90,16 @@ TEST(DecideNewWindow, OnlyTheServicesOwnDocumentMovesTheMainWindow) {
       {other, kOwn, kNo, HandOff},
       {other, kForeign, kNo, HandOff},  // and then not asked: see PageMayAsk
       {"javascript:alert(1)", kUnknown, kNo, HandOff},
+      // An empty window, which the page addresses later ("" here).
+      {"", kOwn, kNo, StandIn},
+      {"", kUnknown, kYes, StandIn},
+      {"", kUnknown, kNo, Drop},
+      {"", kForeign, kYes, Drop},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decide_new_window(fake::url(c.target), c.source, c.gesture), c.action)
+    const std::optional<Url> target =
+        c.target.empty() ? std::nullopt : std::optional(fake::url(c.target));
+    EXPECT_EQ(decide_new_window(target, c.source, c.gesture), c.action)
         << c.target << " " << static_cast<int>(c.source) << " " << static_cast<int>(c.gesture);
   }
 }
