@@ -29,6 +29,12 @@
 #          link, whose load an external link then cancels: the runtime completes each of them as
 #          cancelled, the title stays the connecting one, and the recovery page still comes when
 #          the time limit of the last service load has passed.
+#   engine-recovery: the runtime is updated while the client runs (its first version removed);
+#          then the browser process ends, and making the web view again fails once: the client
+#          locates the runtime again, tries again and goes on in the new web view.
+#   engine-lost: after the browser process has ended, every new web view fails: the client hides
+#          its window, shows the recovery page's message in a dialog and, once that is closed,
+#          ends with status 101.
 #   failed-loads: from the recovery page (after an ended renderer), service loads that fail
 #          (name lookup, refused connection with the runtime's error page, certificate) each
 #          restore the title; a redirect is loaded where it leads; a same-document navigation,
@@ -92,6 +98,10 @@ case $scenario in
     actions="$actions;same-document:https://$host/new#part;frame:https://$host/frame"
     actions="$actions;crash:unresponsive;crash:frame;crash:gpu;menu:退出"
     ;;
+  engine-recovery)
+    actions="runtime-update;crash:browser;page-key:Alt+Home;menu:退出" faults="restart-fails-once"
+    ;;
+  engine-lost) actions="crash:browser" faults="restart-fails" ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
@@ -163,7 +173,19 @@ close_confirmation_and_window() {
   close_window "$main"
 }
 
+expected_status=0
 case $scenario in
+  engine-lost)
+    expected_status=101
+    wait_for "the service's home page" grep -q "^completed https://$host/home;" "$work/log"
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    message_alone() {
+      ! windows_of_client "Veltrano" | grep -qx "$main" && windows_of_client "Veltrano"
+    }
+    wait_for "the message in place of the hidden window" message_alone
+    close_window "$(first_window_of_client "Veltrano")"
+    ;;
   stalled-loads)
     recovered() {
       sed -n '/^stalled https:..[^ ]*\/slower$/,$p' "$work/log" |
@@ -180,7 +202,7 @@ case $scenario in
     wait_for "the popup's page, loaded and reloaded with F5" reloaded
     close_confirmation_and_window
     ;;
-  asset-failure | keys-and-crashes | downloads-and-logins | failed-loads) ;;  # ends with Quit
+  asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery) ;;
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -196,7 +218,7 @@ wait_for "the client to end" client_ended
 status=0
 wait "$client" || status=$?
 client=""
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+[ "$status" -eq "$expected_status" ] || fail "exit status $status, expected $expected_status"
 [ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
 
 expect_log <<EXPECTED
@@ -282,6 +304,30 @@ EXPECTED
 esac
 connecting="title 正在连接… · Veltrano"
 case $scenario in
+  engine-recovery)
+    expect_log_in_order <<EXPECTED
+^runtime-update to 131\.0\.2903\.40\$
+^process-failed browser\$
+^environment .*webview-profile\$
+^environment failed: 0x80004005\$
+^created through the installed runtime, check-running-instance 1, runtime-type 0\$
+^environment .*webview-profile\$
+^navigate http://veltrano\.localhost/index\.html\$
+^completed http://veltrano\.localhost/index\.html; title Veltrano\$
+^page-key Alt\+Home handled by the client\$
+^completed https://$host/home; title Veltrano\$
+^menu 退出 chosen\$
+EXPECTED
+    ! grep -q "^environment failed: 0x8007064e" "$work/log" ||
+      fail "the client made its new web view from the runtime that the update removed"
+    ;;
+  engine-lost)
+    expect_log_in_order <<EXPECTED
+^process-failed browser\$
+^environment failed: 0x80004005\$
+^environment failed: 0x80004005\$
+EXPECTED
+    ;;
   stalled-loads)
     expect_log_in_order <<EXPECTED
 ^starting https://$host/slow allowed; $connecting\$

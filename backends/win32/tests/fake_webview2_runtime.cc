@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -410,21 +411,42 @@ ServerAnswer failure(const std::wstring& spec) {
   return answer;
 }
 
-// The pages' actions, for whichever web view is the newest (the client replaces its web view when
-// the browser process ends).
-std::deque<std::wstring> page_actions = [] {
-  std::deque<std::wstring> list;
-  const std::wstring actions = environment_variable(L"VELTRANO_FAKE_PAGE_ACTIONS");
-  for (size_t start = 0; start < actions.size();) {
-    const size_t end = std::min(actions.find(L';', start), actions.size());
-    list.push_back(actions.substr(start, end - start));
-    start = end + 1;
-  }
-  return list;
-}();
+// What every copy of the fake in the process shares, in the process's environment: after a
+// runtime update the client loads the new version's copy, a module with globals of its own.
+bool process_flag(const wchar_t* name) { return !environment_variable(name).empty(); }
+void set_process_flag(const wchar_t* name) { SetEnvironmentVariableW(name, L"1"); }
+constexpr wchar_t kActions[] = L"VELTRANO_FAKE_PAGE_ACTIONS";        // those not played yet
+constexpr wchar_t kActionsBegun[] = L"VELTRANO_FAKE_ACTIONS_BEGUN";  // the first one is played
+// The next one waits for a new web view: the browser process of the last one has ended.
+constexpr wchar_t kActionsWait[] = L"VELTRANO_FAKE_ACTIONS_WAIT";
+constexpr wchar_t kBrowserEnded[] = L"VELTRANO_FAKE_BROWSER_ENDED";
+constexpr wchar_t kRestartFailed[] = L"VELTRANO_FAKE_RESTART_FAILED";
+constexpr wchar_t kCurrentRuntime[] = L"VELTRANO_FAKE_CURRENT_RUNTIME";  // the copy in use
+constexpr wchar_t kUninstalled[] = L"VELTRANO_FAKE_UNINSTALLED";         // copies an update removed
+
+std::wstring next_page_action_name() {
+  const std::wstring actions = environment_variable(kActions);
+  return actions.substr(0, actions.find(L';'));
+}
+void drop_next_page_action() {
+  const std::wstring actions = environment_variable(kActions);
+  const std::size_t end = actions.find(L';');
+  SetEnvironmentVariableW(kActions,
+                          end == std::wstring::npos ? nullptr : actions.substr(end + 1).c_str());
+}
+
+std::wstring own_module_path() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&own_module_path), &module);
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(module, path, MAX_PATH);
+  return path;
+}
+
 class WebView;
-WebView* newest_web_view = nullptr;
-bool page_actions_begun = false;
+WebView* newest_web_view = nullptr;  // of this copy
 
 // "Alt+Home", "F5", "A": the key and whether Alt, Ctrl and Shift are held.
 struct KeyPress {
@@ -453,6 +475,9 @@ std::vector<DownloadOperation*> stalled_downloads;
 class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebView2> {
  public:
   explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
+  ~WebView() override {
+    if (newest_web_view == this) newest_web_view = nullptr;
+  }
   // After the browser process has ended, as the real runtime's objects are. Shared with the
   // downloads, which hold no web view: a download's answer, kept by the client, must not keep
   // the web view and the client's handlers on it alive.
@@ -657,10 +682,13 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
         log("completed %s%s; title %s", utf8(navigation.uri.c_str()).c_str(), how.c_str(),
             title().c_str());
         if (navigation.settled) navigation.settled();
-        // The pages' actions begin once the first service page is there.
-        if (status == kSucceeded && !page_actions_begun &&
-            navigation.uri.rfind(L"https://", 0) == 0) {
-          page_actions_begun = true;
+        // The pages' actions begin once the first service page is there, and go on in a new
+        // web view once it has shown a page.
+        const bool first_service_page =
+            !process_flag(kActionsBegun) && navigation.uri.rfind(L"https://", 0) == 0;
+        if (status == kSucceeded && (first_service_page || process_flag(kActionsWait))) {
+          set_process_flag(kActionsBegun);
+          SetEnvironmentVariableW(kActionsWait, nullptr);
           next_page_action();
         }
         Release();
@@ -670,16 +698,23 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
 
   // What the pages do once the first service page is there, one after the other.
   void next_page_action() {
-    if (page_actions.empty()) return;
-    const std::wstring action = page_actions.front();
-    page_actions.pop_front();
+    const std::wstring action = next_page_action_name();
+    if (action.empty()) return;
     // A menu command waits long enough for the dialog that the one before it may have opened;
     // after a browser crash the client needs a moment for its new web view.
     const UINT pause = action.rfind(L"menu:", 0) == 0 ? 1500 : 300;
-    after_pause(pause, [action] {
+    after_pause(pause, [] {
       WebView* target = newest_web_view;
+      // The ended browser process's web view plays nothing: the next web view, maybe of another
+      // copy of the runtime, goes on once it has shown its first page.
+      if (!target || *target->dead || environment_variable(kCurrentRuntime) != own_module_path()) {
+        set_process_flag(kActionsWait);
+        return;
+      }
+      const std::wstring next = next_page_action_name();
+      drop_next_page_action();
       target->AddRef();
-      target->run_page_action(action);
+      target->run_page_action(next);
       target->Release();
     });
   }
@@ -718,9 +753,36 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
                                    : COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED;
     auto* args = new ProcessFailedArgs(kind);
     *dead = browser;
+    if (browser) set_process_flag(kBrowserEnded);
     log("process-failed %s", utf8(which.c_str()).c_str());
     for (auto* h : process_failed_.list) h->Invoke(this, args);
     args->Release();
+  }
+
+  // A silent update while the client runs: the next version is installed and registered per
+  // machine in place of this one, which is then removed (as far as the system lets a loaded DLL
+  // go; an environment is never again made from it).
+  static void update_runtime() {
+    const std::filesystem::path dll = own_module_path();
+    const std::filesystem::path next =
+        dll.parent_path().parent_path().parent_path().parent_path() / L"131.0.2903.40";
+    std::error_code error;
+    std::filesystem::create_directories(next / L"EBWebView\\x64", error);
+    const bool copied =
+        CopyFileW(dll.c_str(), (next / L"EBWebView\\x64" / dll.filename()).c_str(), FALSE);
+    const auto set = [](const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+      const std::wstring path = std::wstring(L"SOFTWARE\\WOW6432Node\\Microsoft\\EdgeUpdate\\") +
+                                key + L"\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+      return RegSetKeyValueW(HKEY_LOCAL_MACHINE, path.c_str(), name, REG_SZ, value.c_str(),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) ==
+             ERROR_SUCCESS;
+    };
+    const bool registered = set(L"Clients", L"pv", L"131.0.2903.40") &&
+                            set(L"ClientState", L"EBWebView", next.native());
+    SetEnvironmentVariableW(kUninstalled,
+                            (environment_variable(kUninstalled) + L";" + dll.native()).c_str());
+    DeleteFileW(dll.c_str());
+    log("runtime-update to 131.0.2903.40%s", copied && registered ? "" : " failed");
   }
 
   void ask_for_login(const std::wstring& uri) {
@@ -824,6 +886,8 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     } else if (action == L"move-window") {
       log("move-window");
       SetWindowPos(host_, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (action == L"runtime-update") {
+      update_runtime();
     } else if (action.rfind(L"crash:", 0) == 0) {
       fail_process(action.substr(6));
     } else if (action.rfind(L"login:", 0) == 0) {
@@ -971,11 +1035,30 @@ HRESULT create_environment(PCWSTR user_data_folder,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("environment %s", utf8(user_data_folder).c_str());
   if (fault(L"never-answers")) return S_OK;  // a runtime that hangs in its start-up
+  // Once the browser process has ended, making the environment again fails: from a version that
+  // an update removed, always; and for the faults "restart-fails" always, "restart-fails-once"
+  // the first time.
+  const std::wstring self = own_module_path();
+  HRESULT outcome = S_OK;
+  if (environment_variable(kUninstalled).find(self) != std::wstring::npos) {
+    outcome = HRESULT_FROM_WIN32(ERROR_PRODUCT_UNINSTALLED);
+  } else if (process_flag(kBrowserEnded) &&
+             (fault(L"restart-fails") ||
+              (fault(L"restart-fails-once") && !process_flag(kRestartFailed)))) {
+    set_process_flag(kRestartFailed);
+    outcome = E_FAIL;
+  }
+  if (SUCCEEDED(outcome)) SetEnvironmentVariableW(kCurrentRuntime, self.c_str());
   handler->AddRef();
-  defer([handler] {
-    auto* environment = new Environment;
-    handler->Invoke(S_OK, environment);
-    environment->Release();
+  defer([handler, outcome] {
+    if (FAILED(outcome)) {
+      log("environment failed: 0x%08lx", static_cast<unsigned long>(outcome));
+      handler->Invoke(outcome, nullptr);
+    } else {
+      auto* environment = new Environment;
+      handler->Invoke(S_OK, environment);
+      environment->Release();
+    }
     handler->Release();
   });
   return S_OK;
