@@ -10,6 +10,10 @@ namespace veltrano::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VeltranoMainWindow";
+// A browser process that has just ended may still hold the profile for a moment.
+constexpr int kReplacementAttempts = 3;
+constexpr UINT kReplacementPauseMs = 1000;
+constexpr UINT_PTR kReplacementTimer = 1;
 
 }  // namespace
 
@@ -71,7 +75,7 @@ Result<void> MainWindow::create_web_view(std::string first_page) {
           [this] {
             ui_->run([weak = weak_from_this()] {
               if (const std::shared_ptr<MainWindow> self = weak.lock(); self && self->open_) {
-                self->replace_web_view();
+                self->replace_web_view(/*attempt=*/0);
               }
             });
           },
@@ -87,18 +91,27 @@ Result<void> MainWindow::create_web_view(std::string first_page) {
   return {};
 }
 
-void MainWindow::replace_web_view() {
+void MainWindow::replace_web_view(int attempt) {
   // Creating the web view runs the loop, in which the window may close and let go of itself.
   const std::shared_ptr<MainWindow> keep = shared_from_this();
   web_view_.reset();
   // The new view loads nothing of its own: what it shows is the core's answer to the report.
-  // Without a new one the window stays empty and its requests fail, as after closing; one made
-  // for a window that closed meanwhile goes at once.
   const Result<void> created = create_web_view(/*first_page=*/"");
-  if (created && !open_) web_view_.reset();
-  if (open_ && handlers_.process_failed) {
-    handlers_.process_failed(*this, WebProcessFailure::EngineEnded);
+  if (!open_) {  // closed meanwhile: a view made for it goes at once
+    web_view_.reset();
+    return;
   }
+  if (created) {
+    if (handlers_.process_failed) handlers_.process_failed(*this, WebProcessFailure::EngineEnded);
+    return;
+  }
+  if (attempt + 1 < kReplacementAttempts) {
+    next_replacement_attempt_ = attempt + 1;
+    if (SetTimer(handle_, kReplacementTimer, kReplacementPauseMs, nullptr)) return;
+  }
+  // Never a window without its page.
+  ShowWindow(handle_, SW_HIDE);
+  if (events_.engine_lost) events_.engine_lost(created.error());
 }
 
 // Through the same table and translation as the keys the message loop sees, so both take exactly
@@ -216,6 +229,11 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_TIMER:
+      if (wparam != kReplacementTimer) break;
+      KillTimer(handle_, kReplacementTimer);
+      replace_web_view(next_replacement_attempt_);
+      return 0;
     case WM_DESTROY: {
       open_ = false;
       web_view_.reset();

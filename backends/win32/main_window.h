@@ -25,6 +25,9 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
     // True when `message` was one of the menu's accelerators, whose command has then been sent.
     std::function<bool(MSG& message)> translate_accelerator;
     std::function<void(MainWindow&)> destroyed;
+    // No new web view could be made after the runtime's browser process ended: the window is
+    // hidden, and the client must end.
+    std::function<void(const Error& cause)> engine_lost;
   };
 
   // Registers the window class (once per process) with the default window icon.
@@ -57,8 +60,8 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   // The web view, made from the settings and handlers the window was opened with.
   // The web view, loading `first_page` (nothing when empty).
   Result<void> create_web_view(std::string first_page);
-  // After the runtime's browser process ended: a new web view, on the window's first page.
-  void replace_web_view();
+  // After the runtime's browser process ended: a new web view (this is try `attempt`, from 0).
+  void replace_web_view(int attempt);
   // A key event of the page, as the message the window would have had: true when it is an
   // accelerator, whose command has then been sent.
   bool send_accelerator(UINT message, WPARAM key, LPARAM lparam);
@@ -73,6 +76,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   WindowSettings settings_;
   WebViewHandlers handlers_;
   std::unique_ptr<webview2::WebView> web_view_;
+  int next_replacement_attempt_ = 0;  // the one the retry timer makes
   // The window keeps itself while its native window exists, whoever else lets go of it.
   std::shared_ptr<MainWindow> self_;
 };

@@ -12,8 +12,18 @@
 #include "platform/dialog_answer.h"
 #include "system_error.h"
 #include "task_dialog.h"
+#include "veltrano/config/app_settings.h"
 
 namespace veltrano::win32 {
+
+namespace {
+
+// The recovery page's heading and message.
+constexpr std::string_view kRecoveryHeading = "打开Veltrano";
+constexpr std::string_view kRecoveryMessage = "请检查网络连接，再重新打开网站。";
+constexpr int kFailureStatus = 101;
+
+}  // namespace
 
 SIZE default_icon_size() {
   const int width = GetSystemMetrics(SM_CXICON);
@@ -56,6 +66,7 @@ Result<std::shared_ptr<Window>> Win32App::create_window(const WindowSettings& se
   };
   events.translate_accelerator = [this](MSG& message) { return translate_accelerator(message); };
   events.destroyed = [this](MainWindow& window) { window_destroyed(window); };
+  events.engine_lost = [this](const Error&) { engine_lost(); };
   auto window =
       std::make_shared<MainWindow>(ui_, settings.label, settings.min_inner_size, std::move(events));
   if (Result<void> opened = window->open(settings, std::move(handlers), menu); !opened) {
@@ -72,6 +83,16 @@ std::shared_ptr<Window> Win32App::find_window(std::string_view label) const {
 void Win32App::window_destroyed(MainWindow& window) {
   // Closing the last window ends the application normally.
   if (windows_.remove(window) && !ending_) PostQuitMessage(0);
+}
+
+void Win32App::engine_lost() {
+  // The page the user would otherwise have been shown, as a dialog; then the client ends as
+  // after a failed start.
+  show_task_dialog(MessageDialog{
+      .title = std::string(config::kProductName),
+      .message = std::string(kRecoveryHeading) + "\n" + std::string(kRecoveryMessage),
+  });
+  PostQuitMessage(kFailureStatus);
 }
 
 bool Win32App::show_message_dialog(const MessageDialog& dialog) {

@@ -42,6 +42,8 @@ class Win32App final : public App {
 
  private:
   void window_destroyed(MainWindow& window);
+  // A window's web view could not be made again after the runtime's browser process ended.
+  void engine_lost();
 
   std::shared_ptr<const UiThread> ui_;
   std::unique_ptr<ApplicationMenu> menu_;           // window thread only

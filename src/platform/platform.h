@@ -155,7 +155,8 @@ struct WebViewHandlers {
   std::function<bool(const NavigationRequest& request)> navigation;
   // A page asked for a new window; the backend opens one only for Allow (never answered).
   std::function<NewWindowResponse(const NavigationRequest& request)> new_window;
-  // A top-level document's load (see PageLoadEvent); `url` is the web view's current address.
+  // A top-level document's load (see PageLoadEvent); `url` is the web view's current address,
+  // for Failed the address that failed to load (the web view may still show the page before).
   std::function<void(Window& window, std::string_view url, PageLoadEvent event)> page_load;
   // The engine is about to start a download, and holds it (not the loop) until `answer` is given.
   std::function<void(Window& window, const DownloadRequest& request, DownloadAnswer answer)>

@@ -25,6 +25,21 @@
 #          title; while a download is still in progress, one whose browser process ends before
 #          the client has answered is reported failed (its reserved file removed), the answer
 #          not given to the ended engine.
+#   stalled-loads: a service link whose server keeps it waiting is replaced by another such
+#          link, whose load an external link then cancels: the runtime completes each of them as
+#          cancelled, the title stays the connecting one, and the recovery page still comes when
+#          the time limit of the last service load has passed.
+#   engine-recovery: the runtime is updated while the client runs (its first version removed);
+#          then the browser process ends, and making the web view again fails once: the client
+#          locates the runtime again, tries again and goes on in the new web view.
+#   engine-lost: after the browser process has ended, every new web view fails: the client hides
+#          its window, shows the recovery page's message in a dialog and, once that is closed,
+#          ends with status 101.
+#   failed-loads: from the recovery page (after an ended renderer), service loads that fail
+#          (name lookup, refused connection with the runtime's error page, certificate) each
+#          restore the title; a redirect is loaded where it leads; a same-document navigation,
+#          a frame's navigation and the ends of a hanging renderer, a frame's renderer and the
+#          GPU process change nothing.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -56,7 +71,7 @@ faults=""
 case $scenario in
   links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
-  asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
+  asset-failure) actions="crash:renderer;menu:退出" faults="refuse-ok-responses" ;;
   keys-and-crashes)
     actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
     actions="$actions;page-key:F5;crash:browser;page-key:Alt+Home;menu:退出"
@@ -74,6 +89,19 @@ case $scenario in
     "$wine_run" "$prefix" reg add "$downloads_key" /v "$downloads_id" /t REG_EXPAND_SZ \
       /d "Z:$(printf '%s' "$work/downloads" | tr / '\\')" /f >/dev/null
     ;;
+  stalled-loads)
+    actions="stall:https://$host/slow;stall:https://$host/slower;link:https://elsewhere.example/away"
+    ;;
+  failed-loads)
+    actions="crash:renderer;fail:dns:https://$host/a;fail:refused+page:https://$host/b"
+    actions="$actions;fail:certificate:https://$host/c;redirect:https://$host/old>https://$host/new"
+    actions="$actions;same-document:https://$host/new#part;frame:https://$host/frame"
+    actions="$actions;crash:unresponsive;crash:frame;crash:gpu;menu:退出"
+    ;;
+  engine-recovery)
+    actions="runtime-update;crash:browser;page-key:Alt+Home;menu:退出" faults="restart-fails-once"
+    ;;
+  engine-lost) actions="crash:browser" faults="restart-fails" ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
@@ -85,13 +113,14 @@ fail() {
   [ ! -f "$work/log" ] || { echo "--- the fake runtime's log:" >&2; cat "$work/log" >&2; }
   exit 1
 }
-wait_for() {  # wait_for DESCRIPTION COMMAND...: up to 30 s
+patience=300  # tenths of a second
+wait_for() {  # wait_for DESCRIPTION COMMAND...: up to $patience tenths of a second
   what=$1
   shift
   tries=0
   until "$@" >/dev/null 2>&1; do
     tries=$((tries + 1))
-    [ "$tries" -lt 300 ] || fail "timed out waiting for $what"
+    [ "$tries" -lt "$patience" ] || fail "timed out waiting for $what"
     sleep 0.1
   done
 }
@@ -132,19 +161,48 @@ expect_log_in_order() {
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
 
+# The external link's confirmation, still open, is closed with its close button, then the main
+# window.
+close_confirmation_and_window() {
+  dialog=$(first_window_of_client "打开外部链接")
+  [ -n "$dialog" ] || fail "no confirmation open"
+  close_window "$dialog"
+  wait_for "the confirmation to close" no_window_of_client "打开外部链接"
+  main=$(first_window_of_client "Veltrano")
+  [ -n "$main" ] || fail "no main window titled Veltrano"
+  close_window "$main"
+}
+
+expected_status=0
 case $scenario in
+  engine-lost)
+    expected_status=101
+    wait_for "the service's home page" grep -q "^completed https://$host/home;" "$work/log"
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    message_alone() {
+      ! windows_of_client "Veltrano" | grep -qx "$main" && windows_of_client "Veltrano"
+    }
+    wait_for "the message in place of the hidden window" message_alone
+    close_window "$(first_window_of_client "Veltrano")"
+    ;;
+  stalled-loads)
+    recovered() {
+      sed -n '/^stalled https:..[^ ]*\/slower$/,$p' "$work/log" |
+        grep -q '^completed http://veltrano\.localhost/index\.html; title Veltrano$'
+    }
+    # The time limit of the last load, and the time the loads took before it.
+    patience=600
+    wait_for "the recovery page after the stalled loads" recovered
+    patience=300
+    close_confirmation_and_window
+    ;;
   links)
     reloaded() { [ "$(grep -c "^completed https://$host/popup;" "$work/log")" -eq 2 ]; }
     wait_for "the popup's page, loaded and reloaded with F5" reloaded
-    dialog=$(first_window_of_client "打开外部链接")
-    [ -n "$dialog" ] || fail "no confirmation open"
-    close_window "$dialog"
-    wait_for "the confirmation to close" no_window_of_client "打开外部链接"
-    main=$(first_window_of_client "Veltrano")
-    [ -n "$main" ] || fail "no main window titled Veltrano"
-    close_window "$main"
+    close_confirmation_and_window
     ;;
-  asset-failure | keys-and-crashes | downloads-and-logins) ;;  # ends by itself with Quit
+  asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery) ;;
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -160,7 +218,7 @@ wait_for "the client to end" client_ended
 status=0
 wait "$client" || status=$?
 client=""
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+[ "$status" -eq "$expected_status" ] || fail "exit status $status, expected $expected_status"
 [ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
 
 expect_log <<EXPECTED
@@ -177,7 +235,7 @@ $created
 ^setting external-drop 1\$
 ^filter http://veltrano\.localhost/\* 0\$
 ^navigate http://veltrano\.localhost/index\.html\$
-^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
+^starting http://veltrano\.localhost/index\.html allowed; title
 ^navigate https://$host/home\$
 ^starting https://$host/home allowed; title 正在连接… · Veltrano\$
 ^completed https://$host/home; title Veltrano\$
@@ -191,7 +249,7 @@ case $scenario in
 EXPECTED
     ! grep -q '^resource .* none$' "$work/log" || fail "an asset request was left to the network"
     ;;
-  *) echo "$recovery_page" | expect_log ;;
+  keys-and-crashes | stalled-loads | failed-loads) echo "$recovery_page" | expect_log ;;
 esac
 case $scenario in
   keys-and-crashes)
@@ -230,7 +288,7 @@ EXPECTED
 ^download https://$host/files/report\.txt started, handled 1, to $downloads\\\\report \(1\)\.txt\$
 ^starting https://$host/files/attachment\.txt allowed; title 正在连接… · Veltrano\$
 ^download https://$host/files/attachment\.txt started, handled 1, to $downloads\\\\attachment\.txt\$
-^after the download; title Veltrano\$
+^completed https://$host/files/attachment\.txt cancelled; title Veltrano\$
 ^download https://$host/files/big\.bin started, handled 1, to $downloads\\\\big\.bin, stalled\$
 ^download https://$host/files/lost\.txt asked, the answer deferred\$
 ^process-failed browser\$
@@ -244,7 +302,67 @@ EXPECTED
       fail "the answer for lost.txt went to the ended browser process"
     ;;
 esac
+connecting="title 正在连接… · Veltrano"
 case $scenario in
+  engine-recovery)
+    expect_log_in_order <<EXPECTED
+^runtime-update to 131\.0\.2903\.40\$
+^process-failed browser\$
+^environment .*webview-profile\$
+^environment failed: 0x80004005\$
+^created through the installed runtime, check-running-instance 1, runtime-type 0\$
+^environment .*webview-profile\$
+^navigate http://veltrano\.localhost/index\.html\$
+^completed http://veltrano\.localhost/index\.html; title Veltrano\$
+^page-key Alt\+Home handled by the client\$
+^completed https://$host/home; title Veltrano\$
+^menu 退出 chosen\$
+EXPECTED
+    ! grep -q "^environment failed: 0x8007064e" "$work/log" ||
+      fail "the client made its new web view from the runtime that the update removed"
+    ;;
+  engine-lost)
+    expect_log_in_order <<EXPECTED
+^process-failed browser\$
+^environment failed: 0x80004005\$
+^environment failed: 0x80004005\$
+EXPECTED
+    ;;
+  stalled-loads)
+    expect_log_in_order <<EXPECTED
+^starting https://$host/slow allowed; $connecting\$
+^stalled https://$host/slow\$
+^starting https://$host/slower allowed; $connecting\$
+^completed https://$host/slow cancelled; $connecting\$
+^starting https://elsewhere\.example/away cancelled; $connecting\$
+^completed https://$host/slower cancelled; $connecting\$
+^completed https://elsewhere\.example/away cancelled; $connecting\$
+^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
+^completed http://veltrano\.localhost/index\.html; title Veltrano\$
+EXPECTED
+    echo "^stalled https://$host/slower\$" | expect_log
+    ;;
+  failed-loads)
+    expect_log_in_order <<EXPECTED
+^process-failed renderer\$
+^completed http://veltrano\.localhost/index\.html; title Veltrano\$
+^starting https://$host/a allowed; $connecting\$
+^completed https://$host/a failed 13; title Veltrano\$
+^starting https://$host/b allowed; $connecting\$
+^completed https://$host/b failed 12; title Veltrano\$
+^starting https://$host/c allowed; $connecting\$
+^completed https://$host/c failed 5; title Veltrano\$
+^starting https://$host/old allowed; $connecting\$
+^redirect to https://$host/new allowed\$
+^completed https://$host/new; title Veltrano\$
+^same-document https://$host/new#part; title Veltrano\$
+^frame https://$host/frame; title Veltrano\$
+^process-failed unresponsive\$
+^process-failed frame\$
+^process-failed gpu\$
+^menu 退出 chosen\$
+EXPECTED
+    ;;
   links)
     expect_log <<EXPECTED
 ^starting https://elsewhere\.example/away cancelled; title Veltrano\$

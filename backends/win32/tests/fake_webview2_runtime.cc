@@ -1,23 +1,28 @@
 // A stand-in for the WebView2 runtime, so that the Windows client can be run whole under Wine,
 // either as WebView2Loader.dll beside it or as an installed runtime's client DLL: it creates the
 // environment and controller asynchronously as the real runtime does, raises the navigation events
-// for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, after the
-// first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
-// typed in the page, "menu:LABEL", "move-window", "crash:renderer" or "crash:browser",
-// "login:URL", "download:URL", "download-navigation:URL", "download-stalled:URL" that never
-// ends, "download-then-crash:URL" whose browser process ends before the client answers), asks
-// the client for the
-// built-in assets, and writes what the client did to the log file named by
-// VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. The faults named in VELTRANO_FAKE_FAULTS make it
-// fail as a real runtime may.
+// for every Navigate in the runtime's documented order (overlapping navigations, cancelled and
+// replaced ones completed as cancelled), asks the client for the built-in assets, and writes what
+// the client did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. After
+// the first service page it plays the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS:
+//   "link:URL"; "stall:URL", "fail:HOW:URL" (HOW: dns, refused or certificate, "+page" with the
+//   runtime's error page), "redirect:URL>TARGET", "download-navigation:URL": a link whose server
+//   keeps it waiting, fails, redirects or sends an attachment; "same-document:URL"; "frame:URL";
+//   "window:URL"; "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
+//   "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
+//   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
+//   "download-then-crash:URL" whose browser process ends before the client answers.
+// The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,7 +160,7 @@ class WithUri : public Object<Interface> {
 
 // Event arguments with an address, whose event the client may cancel.
 template <typename Interface>
-class CancellableArgs final : public WithUri<Interface> {
+class CancellableArgs : public WithUri<Interface> {
  public:
   using WithUri<Interface>::WithUri;
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
@@ -164,7 +169,17 @@ class CancellableArgs final : public WithUri<Interface> {
   }
   BOOL cancelled = FALSE;
 };
-using StartingArgs = CancellableArgs<ICoreWebView2NavigationStartingEventArgs>;
+class StartingArgs final : public CancellableArgs<ICoreWebView2NavigationStartingEventArgs> {
+ public:
+  StartingArgs(std::wstring uri, UINT64 id) : CancellableArgs(std::move(uri)), id_(id) {}
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+    *id = id_;
+    return S_OK;
+  }
+
+ private:
+  UINT64 id_;
+};
 using AuthenticationArgs = CancellableArgs<ICoreWebView2BasicAuthenticationRequestedEventArgs>;
 using Request = WithUri<ICoreWebView2WebResourceRequest>;
 
@@ -352,22 +367,86 @@ class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs>
 };
 
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
-class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {};
-
-// The pages' actions, for whichever web view is the newest (the client replaces its web view when
-// the browser process ends).
-std::deque<std::wstring> page_actions = [] {
-  std::deque<std::wstring> list;
-  const std::wstring actions = environment_variable(L"VELTRANO_FAKE_PAGE_ACTIONS");
-  for (size_t start = 0; start < actions.size();) {
-    const size_t end = std::min(actions.find(L';', start), actions.size());
-    list.push_back(actions.substr(start, end - start));
-    start = end + 1;
+class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {
+ public:
+  CompletedArgs(UINT64 id, COREWEBVIEW2_WEB_ERROR_STATUS status) : id_(id), status_(status) {}
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override {
+    *success = status_ == COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+    return S_OK;
   }
-  return list;
-}();
+  HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) override {
+    *status = status_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+    *id = id_;
+    return S_OK;
+  }
+
+ private:
+  UINT64 id_;
+  COREWEBVIEW2_WEB_ERROR_STATUS status_;  // UNKNOWN: it succeeded
+};
+
+// How the fake's servers answer a top-level navigation, set by the page actions for an address;
+// every other address loads at once.
+struct ServerAnswer {
+  enum Kind { Loads, Stalls, Fails, Redirects, Downloads };
+  explicit ServerAnswer(Kind answer = Loads) : kind(answer) {}
+  Kind kind;
+  COREWEBVIEW2_WEB_ERROR_STATUS error = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  bool error_page = false;  // a failure shown with the runtime's error page
+  std::wstring location;    // where a redirect goes
+};
+std::map<std::wstring, ServerAnswer> server_answers;
+
+// "dns", "refused", "certificate", each optionally with "+page": the runtime's error page.
+ServerAnswer failure(const std::wstring& spec) {
+  ServerAnswer answer(ServerAnswer::Fails);
+  answer.error_page = spec.ends_with(L"+page");
+  const std::wstring kind = spec.substr(0, spec.find(L'+'));
+  answer.error = kind == L"dns"           ? COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED
+                 : kind == L"certificate" ? COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID
+                                          : COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT;
+  return answer;
+}
+
+// What every copy of the fake in the process shares, in the process's environment: after a
+// runtime update the client loads the new version's copy, a module with globals of its own.
+bool process_flag(const wchar_t* name) { return !environment_variable(name).empty(); }
+void set_process_flag(const wchar_t* name) { SetEnvironmentVariableW(name, L"1"); }
+constexpr wchar_t kActions[] = L"VELTRANO_FAKE_PAGE_ACTIONS";        // those not played yet
+constexpr wchar_t kActionsBegun[] = L"VELTRANO_FAKE_ACTIONS_BEGUN";  // the first one is played
+// The next one waits for a new web view: the browser process of the last one has ended.
+constexpr wchar_t kActionsWait[] = L"VELTRANO_FAKE_ACTIONS_WAIT";
+constexpr wchar_t kBrowserEnded[] = L"VELTRANO_FAKE_BROWSER_ENDED";
+constexpr wchar_t kRestartFailed[] = L"VELTRANO_FAKE_RESTART_FAILED";
+constexpr wchar_t kCurrentRuntime[] = L"VELTRANO_FAKE_CURRENT_RUNTIME";  // the copy in use
+constexpr wchar_t kUninstalled[] = L"VELTRANO_FAKE_UNINSTALLED";         // copies an update removed
+
+std::wstring next_page_action_name() {
+  const std::wstring actions = environment_variable(kActions);
+  return actions.substr(0, actions.find(L';'));
+}
+void drop_next_page_action() {
+  const std::wstring actions = environment_variable(kActions);
+  const std::size_t end = actions.find(L';');
+  SetEnvironmentVariableW(kActions,
+                          end == std::wstring::npos ? nullptr : actions.substr(end + 1).c_str());
+}
+
+std::wstring own_module_path() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&own_module_path), &module);
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(module, path, MAX_PATH);
+  return path;
+}
+
 class WebView;
-WebView* newest_web_view = nullptr;
+WebView* newest_web_view = nullptr;  // of this copy
 
 // "Alt+Home", "F5", "A": the key and whether Alt, Ctrl and Shift are held.
 struct KeyPress {
@@ -396,6 +475,9 @@ std::vector<DownloadOperation*> stalled_downloads;
 class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebView2> {
  public:
   explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
+  ~WebView() override {
+    if (newest_web_view == this) newest_web_view = nullptr;
+  }
   // After the browser process has ended, as the real runtime's objects are. Shared with the
   // downloads, which hold no web view: a download's answer, kept by the client, must not keep
   // the web view and the client's handlers on it alive.
@@ -425,7 +507,7 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
     log("navigate %s%s", utf8(uri).c_str(), *dead ? " refused: the browser process has ended" : "");
     if (*dead) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-    queue_navigation(uri);
+    start_later(uri);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
@@ -470,47 +552,106 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     return utf8(text);
   }
 
-  // One navigation at a time, each to its end, in the order they were asked for.
-  void queue_navigation(std::wstring uri) {
-    navigations_.push_back(std::move(uri));
-    if (navigations_.size() == 1) start_next_navigation();
-  }
-  void start_next_navigation() {
+  // A top-level navigation that has started and not completed yet. `settled` goes on with the
+  // pages' actions: once it has completed, or once its server keeps it waiting.
+  struct Navigation {
+    UINT64 id = 0;
+    std::wstring uri;
+    std::function<void()> settled;
+  };
+
+  // The runtime starts each navigation from a message of its own, and raises each of its events
+  // from another, so that what a handler queued for the window thread has run before the next
+  // event, and before the log reads the title.
+  void start_later(std::wstring uri, std::function<void()> settled = {}) {
     AddRef();
-    defer([this] {
-      run_navigation(navigations_.front());
+    defer([this, uri = std::move(uri), settled = std::move(settled)]() mutable {
+      start_navigation(std::move(uri), std::move(settled));
       Release();
     });
   }
-  void end_navigation() {
-    navigations_.pop_front();
-    if (!navigations_.empty()) start_next_navigation();
+
+  // Navigations overlap: a new one starts while the one before is pending, which then completes
+  // as cancelled after the new one's start. Whether a new navigation that the client cancels
+  // still replaces the pending one, the documentation leaves open; here it does, the harder case
+  // for the client, which then hears two cancelled completions in a row.
+  void start_navigation(std::wstring uri, std::function<void()> settled) {
+    if (*dead) return;  // a crashed browser process starts nothing
+    const UINT64 id = next_navigation_id_++;
+    const bool allowed = raise_starting(uri, id);
+    AddRef();
+    defer([this, uri, allowed] {
+      log("starting %s %s; title %s", utf8(uri.c_str()).c_str(), allowed ? "allowed" : "cancelled",
+          title().c_str());
+      Release();
+    });
+    if (pending_) complete(*std::exchange(pending_, std::nullopt), kCancelled);
+    Navigation navigation{.id = id, .uri = std::move(uri), .settled = std::move(settled)};
+    if (!allowed) return complete(std::move(navigation), kCancelled);
+    pending_ = std::move(navigation);
+    answer_later(id);
   }
 
-  // The runtime raises each event from a message of its own, so what a handler queued for the
-  // window thread has run before the next event, and before the log reads the title.
-  void run_navigation(std::wstring uri) {
-    if (*dead) return;  // a navigation that a crashed browser process had started never ends
-    auto* args = new StartingArgs(uri);
+  bool raise_starting(const std::wstring& uri, UINT64 id) {
+    auto* args = new StartingArgs(uri, id);
     for (auto* h : starting_.list) h->Invoke(this, args);
-    const bool cancelled = args->cancelled;
+    const bool allowed = !args->cancelled;
     args->Release();
+    return allowed;
+  }
+
+  void answer_later(UINT64 id) {
     AddRef();
-    defer([this, uri, cancelled] {
-      load(uri, cancelled);
+    defer([this, id] {
+      answer(id);
       Release();
     });
   }
 
-  void load(const std::wstring& uri, bool cancelled) {
-    log("starting %s %s; title %s", utf8(uri.c_str()).c_str(), cancelled ? "cancelled" : "allowed",
-        title().c_str());
-    if (cancelled) {
-      end_navigation();
-      return next_page_action();
+  // What the server of the pending navigation `id` answers, unless it was replaced meanwhile.
+  void answer(UINT64 id) {
+    if (*dead || !pending_ || pending_->id != id) return;
+    const auto found = server_answers.find(pending_->uri);
+    const ServerAnswer answer = found == server_answers.end() ? ServerAnswer{} : found->second;
+    switch (answer.kind) {
+      case ServerAnswer::Redirects: {
+        // Started again, with the same id (IsRedirected is not declared: the client reads it not).
+        pending_->uri = answer.location;
+        const bool allowed = raise_starting(answer.location, id);
+        log("redirect to %s %s", utf8(answer.location.c_str()).c_str(),
+            allowed ? "allowed" : "cancelled");
+        if (!allowed) return complete(*std::exchange(pending_, std::nullopt), kCancelled);
+        return answer_later(id);
+      }
+      case ServerAnswer::Stalls:
+        log("stalled %s", utf8(pending_->uri.c_str()).c_str());
+        if (pending_->settled) std::exchange(pending_->settled, nullptr)();
+        return;
+      case ServerAnswer::Downloads: {
+        // The response is an attachment: the navigation becomes a download and ends without
+        // a document (as cancelled; the documentation does not say which status).
+        Navigation navigation = *std::exchange(pending_, std::nullopt);
+        const std::wstring uri = navigation.uri;
+        AddRef();
+        return download(uri, [this, navigation = std::move(navigation)]() mutable {
+          complete(std::move(navigation), kCancelled);
+          Release();
+        });
+      }
+      case ServerAnswer::Fails:
+        // Whether the runtime shows its error page (ContentLoading, the failed address as the
+        // source) depends on its settings; both are asked for.
+        if (answer.error_page) show_document(pending_->uri, /*error_page=*/true);
+        return complete(*std::exchange(pending_, std::nullopt), answer.error);
+      case ServerAnswer::Loads:
+        show_document(pending_->uri, /*error_page=*/false);
+        return complete(*std::exchange(pending_, std::nullopt), kSucceeded);
     }
+  }
+
+  void show_document(const std::wstring& uri, bool error_page) {
     source_ = uri;
-    if (!filter_.empty() && uri.rfind(filter_, 0) == 0) {
+    if (!error_page && !filter_.empty() && uri.rfind(filter_, 0) == 0) {
       auto* request = new ResourceArgs(uri);
       for (auto* h : resources_.list) h->Invoke(this, request);
       log("resource %s %s", utf8(uri.c_str()).c_str(),
@@ -520,30 +661,60 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     auto* loading = new LoadingArgs;
     for (auto* h : loading_.list) h->Invoke(this, loading);
     loading->Release();
-    auto* completed = new CompletedArgs;
-    for (auto* h : completed_.list) h->Invoke(this, completed);
-    completed->Release();
+  }
+
+  static constexpr COREWEBVIEW2_WEB_ERROR_STATUS kSucceeded = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  static constexpr COREWEBVIEW2_WEB_ERROR_STATUS kCancelled =
+      COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED;
+
+  // The navigation's completion, each from a message of its own: the event, then the log line
+  // with the title the client's answer left.
+  void complete(Navigation navigation, COREWEBVIEW2_WEB_ERROR_STATUS status) {
     AddRef();
-    defer([this, uri] {
-      log("completed %s; title %s", utf8(uri.c_str()).c_str(), title().c_str());
-      end_navigation();
-      if (uri.rfind(L"https://", 0) == 0) next_page_action();
-      Release();
+    defer([this, navigation = std::move(navigation), status]() mutable {
+      auto* args = new CompletedArgs(navigation.id, status);
+      for (auto* h : completed_.list) h->Invoke(this, args);
+      args->Release();
+      defer([this, navigation = std::move(navigation), status] {
+        const std::string how = status == kSucceeded   ? ""
+                                : status == kCancelled ? " cancelled"
+                                                       : " failed " + std::to_string(status);
+        log("completed %s%s; title %s", utf8(navigation.uri.c_str()).c_str(), how.c_str(),
+            title().c_str());
+        if (navigation.settled) navigation.settled();
+        // The pages' actions begin once the first service page is there, and go on in a new
+        // web view once it has shown a page.
+        const bool first_service_page =
+            !process_flag(kActionsBegun) && navigation.uri.rfind(L"https://", 0) == 0;
+        if (status == kSucceeded && (first_service_page || process_flag(kActionsWait))) {
+          set_process_flag(kActionsBegun);
+          SetEnvironmentVariableW(kActionsWait, nullptr);
+          next_page_action();
+        }
+        Release();
+      });
     });
   }
 
   // What the pages do once the first service page is there, one after the other.
   void next_page_action() {
-    if (page_actions.empty()) return;
-    const std::wstring action = page_actions.front();
-    page_actions.pop_front();
+    const std::wstring action = next_page_action_name();
+    if (action.empty()) return;
     // A menu command waits long enough for the dialog that the one before it may have opened;
     // after a browser crash the client needs a moment for its new web view.
     const UINT pause = action.rfind(L"menu:", 0) == 0 ? 1500 : 300;
-    after_pause(pause, [action] {
+    after_pause(pause, [] {
       WebView* target = newest_web_view;
+      // The ended browser process's web view plays nothing: the next web view, maybe of another
+      // copy of the runtime, goes on once it has shown its first page.
+      if (!target || *target->dead || environment_variable(kCurrentRuntime) != own_module_path()) {
+        set_process_flag(kActionsWait);
+        return;
+      }
+      const std::wstring next = next_page_action_name();
+      drop_next_page_action();
       target->AddRef();
-      target->run_page_action(action);
+      target->run_page_action(next);
       target->Release();
     });
   }
@@ -570,15 +741,48 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     args->Release();
   }
 
+  // "browser", "renderer", "unresponsive", "frame" or "gpu"; a crash of the browser process
+  // also ends this web view for good.
   void fail_process(const std::wstring& which) {
     const bool browser = which == L"browser";
-    auto* args =
-        new ProcessFailedArgs(browser ? COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED
-                                      : COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    const COREWEBVIEW2_PROCESS_FAILED_KIND kind =
+        browser                    ? COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED
+        : which == L"renderer"     ? COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED
+        : which == L"unresponsive" ? COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
+        : which == L"frame"        ? COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED
+                                   : COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED;
+    auto* args = new ProcessFailedArgs(kind);
     *dead = browser;
+    if (browser) set_process_flag(kBrowserEnded);
     log("process-failed %s", utf8(which.c_str()).c_str());
     for (auto* h : process_failed_.list) h->Invoke(this, args);
     args->Release();
+  }
+
+  // A silent update while the client runs: the next version is installed and registered per
+  // machine in place of this one, which is then removed (as far as the system lets a loaded DLL
+  // go; an environment is never again made from it).
+  static void update_runtime() {
+    const std::filesystem::path dll = own_module_path();
+    const std::filesystem::path next =
+        dll.parent_path().parent_path().parent_path().parent_path() / L"131.0.2903.40";
+    std::error_code error;
+    std::filesystem::create_directories(next / L"EBWebView\\x64", error);
+    const bool copied =
+        CopyFileW(dll.c_str(), (next / L"EBWebView\\x64" / dll.filename()).c_str(), FALSE);
+    const auto set = [](const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+      const std::wstring path = std::wstring(L"SOFTWARE\\WOW6432Node\\Microsoft\\EdgeUpdate\\") +
+                                key + L"\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+      return RegSetKeyValueW(HKEY_LOCAL_MACHINE, path.c_str(), name, REG_SZ, value.c_str(),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) ==
+             ERROR_SUCCESS;
+    };
+    const bool registered = set(L"Clients", L"pv", L"131.0.2903.40") &&
+                            set(L"ClientState", L"EBWebView", next.native());
+    SetEnvironmentVariableW(kUninstalled,
+                            (environment_variable(kUninstalled) + L";" + dll.native()).c_str());
+    DeleteFileW(dll.c_str());
+    log("runtime-update to 131.0.2903.40%s", copied && registered ? "" : " failed");
   }
 
   void ask_for_login(const std::wstring& uri) {
@@ -630,29 +834,42 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     }
   }
 
-  // A service link whose response is an attachment: the navigation becomes a download and never
-  // completes.
-  void navigate_to_download(const std::wstring& uri) {
-    auto* args = new StartingArgs(uri);
-    for (auto* h : starting_.list) h->Invoke(this, args);
-    args->Release();
-    AddRef();
-    defer([this, uri] {
-      log("starting %s allowed; title %s", utf8(uri.c_str()).c_str(), title().c_str());
-      AddRef();
-      download(uri, [this] {
-        defer([this] {
-          log("after the download; title %s", title().c_str());
-          Release();
-        });
-      });
-      Release();
-    });
-  }
-
   void run_page_action(const std::wstring& action) {
-    if (action.rfind(L"link:", 0) == 0) return queue_navigation(action.substr(5));
-    if (action.rfind(L"window:", 0) == 0) {
+    // A link the page follows: the next action once its navigation has settled.
+    const auto follow = [this](std::wstring uri) {
+      start_later(std::move(uri), [this] { next_page_action(); });
+    };
+    const auto answer_and_follow = [&](std::size_t prefix, ServerAnswer answer) {
+      std::wstring uri = action.substr(prefix);
+      if (answer.kind == ServerAnswer::Redirects) {
+        answer.location = uri.substr(uri.find(L'>') + 1);
+        uri.erase(uri.find(L'>'));
+      }
+      server_answers[uri] = answer;
+      follow(uri);
+    };
+    if (action.rfind(L"link:", 0) == 0) return follow(action.substr(5));
+    if (action.rfind(L"stall:", 0) == 0) {
+      return answer_and_follow(6, ServerAnswer(ServerAnswer::Stalls));
+    }
+    if (action.rfind(L"redirect:", 0) == 0) {
+      return answer_and_follow(9, ServerAnswer(ServerAnswer::Redirects));
+    }
+    if (action.rfind(L"download-navigation:", 0) == 0) {
+      return answer_and_follow(20, ServerAnswer(ServerAnswer::Downloads));
+    }
+    if (action.rfind(L"fail:", 0) == 0) {
+      const std::size_t colon = action.find(L':', 5);
+      return answer_and_follow(colon + 1, failure(action.substr(5, colon - 5)));
+    }
+    if (action.rfind(L"same-document:", 0) == 0) {
+      // A fragment or history.pushState(): the address changes, no navigation starts or ends.
+      source_ = action.substr(14);
+      log("same-document %s; title %s", utf8(source_.c_str()).c_str(), title().c_str());
+    } else if (action.rfind(L"frame:", 0) == 0) {
+      // A frame's navigation raises the frame's events only, which the client does not take.
+      log("frame %s; title %s", utf8(action.c_str() + 6).c_str(), title().c_str());
+    } else if (action.rfind(L"window:", 0) == 0) {
       auto* args = new NewWindowArgs(action.substr(7));
       for (auto* h : new_window_.list) h->Invoke(this, args);
       log("new-window %s handled %d", utf8(action.c_str() + 7).c_str(), args->handled);
@@ -669,14 +886,14 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     } else if (action == L"move-window") {
       log("move-window");
       SetWindowPos(host_, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (action == L"runtime-update") {
+      update_runtime();
     } else if (action.rfind(L"crash:", 0) == 0) {
       fail_process(action.substr(6));
     } else if (action.rfind(L"login:", 0) == 0) {
       ask_for_login(action.substr(6));
     } else if (action.rfind(L"download:", 0) == 0) {
       download(action.substr(9));
-    } else if (action.rfind(L"download-navigation:", 0) == 0) {
-      navigate_to_download(action.substr(20));
     } else if (action.rfind(L"download-stalled:", 0) == 0) {
       download(action.substr(17), {}, true);
     } else if (action.rfind(L"download-then-crash:", 0) == 0) {
@@ -707,7 +924,9 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   HWND host_;
   std::wstring source_;
   std::wstring filter_;
-  std::deque<std::wstring> navigations_;  // the first one runs
+  std::optional<Navigation> pending_;
+  // Ids as the runtime hands them out need not be small: these go beyond 32 bits.
+  UINT64 next_navigation_id_ = 0x1'0000'0000ull + GetTickCount();
   Handlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   Handlers<ICoreWebView2DownloadStartingEventHandler> downloads_;
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> authentication_;
@@ -816,11 +1035,30 @@ HRESULT create_environment(PCWSTR user_data_folder,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("environment %s", utf8(user_data_folder).c_str());
   if (fault(L"never-answers")) return S_OK;  // a runtime that hangs in its start-up
+  // Once the browser process has ended, making the environment again fails: from a version that
+  // an update removed, always; and for the faults "restart-fails" always, "restart-fails-once"
+  // the first time.
+  const std::wstring self = own_module_path();
+  HRESULT outcome = S_OK;
+  if (environment_variable(kUninstalled).find(self) != std::wstring::npos) {
+    outcome = HRESULT_FROM_WIN32(ERROR_PRODUCT_UNINSTALLED);
+  } else if (process_flag(kBrowserEnded) &&
+             (fault(L"restart-fails") ||
+              (fault(L"restart-fails-once") && !process_flag(kRestartFailed)))) {
+    set_process_flag(kRestartFailed);
+    outcome = E_FAIL;
+  }
+  if (SUCCEEDED(outcome)) SetEnvironmentVariableW(kCurrentRuntime, self.c_str());
   handler->AddRef();
-  defer([handler] {
-    auto* environment = new Environment;
-    handler->Invoke(S_OK, environment);
-    environment->Release();
+  defer([handler, outcome] {
+    if (FAILED(outcome)) {
+      log("environment failed: 0x%08lx", static_cast<unsigned long>(outcome));
+      handler->Invoke(outcome, nullptr);
+    } else {
+      auto* environment = new Environment;
+      handler->Invoke(S_OK, environment);
+      environment->Release();
+    }
     handler->Release();
   });
   return S_OK;

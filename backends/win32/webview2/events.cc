@@ -30,12 +30,18 @@ struct PendingDownload {
   ComPtr<ICoreWebView2Deferral> deferral;
 };
 
+struct AwaitedNavigation {
+  std::uint64_t id = 0;
+  std::string url;  // where it goes, after its redirects
+};
+
 // Shared by the handlers; they run on the window thread only.
 struct EventState {
   WebViewHandlers handlers;
   HostEvents host;
-  // The top-level address being loaded, from its navigation's start to its completion.
-  std::string navigation_in_progress;
+  // The top-level navigation that the core allowed last and that has not ended yet: the only one
+  // whose end is reported (the runtime completes cancelled and replaced navigations too).
+  std::optional<AwaitedNavigation> awaited;
   // By number, so that the core's worker holds none of the engine's objects: they are released
   // here, on the window thread, with the answer or with the web view.
   std::map<std::uint64_t, PendingDownload> pending_downloads;
@@ -59,17 +65,22 @@ WebProcessFailure process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
       return WebProcessFailure::Unresponsive;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED:
       return WebProcessFailure::FrameContentEnded;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED:
+      break;
   }
   return WebProcessFailure::HelperEnded;  // GPU, utility, sandbox helper, plug-in, unknown
 }
 
 HRESULT on_navigation_starting(const State& state, ICoreWebView2NavigationStartingEventArgs* args) {
   const std::optional<std::string> url = uri_of(args);
-  if (!url) return S_OK;
+  UINT64 id = 0;
+  if (!url || FAILED(args->get_NavigationId(&id))) return S_OK;
   if (state->handlers.navigation && !state->handlers.navigation({.url = *url})) {
+    // A refused redirect ends the navigation it belongs to: it is no longer awaited.
+    if (state->awaited && state->awaited->id == id) state->awaited.reset();
     return args->put_Cancel(TRUE);
   }
-  state->navigation_in_progress = *url;
+  state->awaited = AwaitedNavigation{.id = id, .url = *url};
   return S_OK;
 }
 
@@ -82,12 +93,38 @@ HRESULT on_new_window(const State& state, ICoreWebView2NewWindowRequestedEventAr
   return response == NewWindowResponse::Allow ? S_OK : args->put_Handled(TRUE);
 }
 
-HRESULT on_page_load(const State& state, Window& window, ICoreWebView2* sender,
-                     PageLoadEvent event) {
-  if (event == PageLoadEvent::Finished) state->navigation_in_progress.clear();
+HRESULT on_content_loading(const State& state, Window& window, ICoreWebView2* sender) {
   if (const std::optional<std::string> url = current_source(sender);
       url && state->handlers.page_load) {
-    state->handlers.page_load(window, *url, event);
+    state->handlers.page_load(window, *url, PageLoadEvent::Started);
+  }
+  return S_OK;
+}
+
+// Only the awaited navigation's end is reported. A cancelled one (the client's refusal, a newer
+// navigation, a download, the page's window.stop()) ends without a report: whatever replaced it
+// reports for itself, and otherwise the core's time limit decides.
+HRESULT on_navigation_completed(const State& state, Window& window, ICoreWebView2* sender,
+                                ICoreWebView2NavigationCompletedEventArgs* args) {
+  UINT64 id = 0;
+  BOOL success = FALSE;
+  COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  if (FAILED(args->get_NavigationId(&id)) || !state->awaited || state->awaited->id != id) {
+    return S_OK;
+  }
+  const AwaitedNavigation ended = *std::exchange(state->awaited, std::nullopt);
+  if (FAILED(args->get_IsSuccess(&success)) || FAILED(args->get_WebErrorStatus(&status)) ||
+      !state->handlers.page_load) {
+    return S_OK;
+  }
+  if (success) {
+    if (const std::optional<std::string> url = current_source(sender)) {
+      state->handlers.page_load(window, *url, PageLoadEvent::Finished);
+    }
+  } else if (status != COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED) {
+    // The failed address, not the web view's: without an error page of the runtime's it still
+    // shows the document before.
+    state->handlers.page_load(window, ended.url, PageLoadEvent::Failed);
   }
   return S_OK;
 }
@@ -153,9 +190,10 @@ HRESULT on_download_starting(const State& state, Window& window,
   // The engine's own choice is its download folder and the name the server suggested.
   const std::string suggested_name =
       engine_path ? to_utf8(std::filesystem::path(to_utf16(*engine_path)).filename().native()) : "";
-  // The navigation that turned into this download will not complete.
-  const bool replaces_navigation = url && !url->empty() && *url == state->navigation_in_progress;
-  if (replaces_navigation) state->navigation_in_progress.clear();
+  // The navigation that turned into this download ends without its document.
+  const bool replaces_navigation =
+      url && !url->empty() && state->awaited && *url == state->awaited->url;
+  if (replaces_navigation) state->awaited.reset();
   const DownloadRequest request{
       .url = url.value_or(""),
       .suggested_name = suggested_name,
@@ -252,7 +290,7 @@ Result<void> attach_events(ICoreWebView2Environment* environment,
                            WebViewHandlers handlers, HostEvents host, Window& window) {
   const auto state = std::make_shared<EventState>(EventState{.handlers = std::move(handlers),
                                                              .host = std::move(host),
-                                                             .navigation_in_progress = {},
+                                                             .awaited = {},
                                                              .pending_downloads = {},
                                                              .downloads_asked = 0});
   ComPtr<ICoreWebView2Environment> kept_environment = environment;
@@ -279,12 +317,12 @@ Result<void> attach_events(ICoreWebView2Environment* environment,
       subscribe<ICoreWebView2ContentLoadingEventHandler>(
           on(&ICoreWebView2::add_ContentLoading),
           [state, &window](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
-            return on_page_load(state, window, sender, PageLoadEvent::Started);
+            return on_content_loading(state, window, sender);
           }),
       subscribe<ICoreWebView2NavigationCompletedEventHandler>(
           on(&ICoreWebView2::add_NavigationCompleted),
-          [state, &window](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
-            return on_page_load(state, window, sender, PageLoadEvent::Finished);
+          [state, &window](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
+            return on_navigation_completed(state, window, sender, args);
           }),
       subscribe<ICoreWebView2DownloadStartingEventHandler>(
           on(&ICoreWebView2_4::add_DownloadStarting),

@@ -34,6 +34,15 @@ enum COREWEBVIEW2_PROCESS_FAILED_KIND : std::int32_t {
   COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED = 1,
   COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE = 2,
   COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED = 3,
+  COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED = 6,
+};
+// The ways a navigation can end without its document; the client tells only a cancelled one apart.
+enum COREWEBVIEW2_WEB_ERROR_STATUS : std::int32_t {
+  COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN = 0,
+  COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID = 5,
+  COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT = 12,
+  COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED = 13,
+  COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED = 14,
 };
 enum COREWEBVIEW2_DOWNLOAD_STATE : std::int32_t {
   COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS = 0,
@@ -197,6 +206,8 @@ struct ICoreWebView2NavigationStartingEventArgs : IUnknown {
   VELTRANO_UNUSED_SLOT(get_RequestHeaders);
   VELTRANO_UNUSED_SLOT(get_Cancel);
   virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+  // One navigation's events share its id; a redirect keeps it.
+  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) = 0;
 };
 
 struct ICoreWebView2ContentLoadingEventArgs : IUnknown {
@@ -207,6 +218,9 @@ struct ICoreWebView2ContentLoadingEventArgs : IUnknown {
 struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
   static constexpr IID iid = {
       0x30d68b7d, 0x20d9, 0x4752, {0xa9, 0xca, 0xec, 0x84, 0x48, 0xfb, 0xb5, 0xc1}};
+  virtual HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) = 0;
 };
 
 struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {

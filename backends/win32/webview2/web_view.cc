@@ -64,8 +64,9 @@ Result<void> wait_for(const Creation& creation, std::chrono::milliseconds deadli
 Result<std::unique_ptr<WebView>> WebView::create(HWND host, const WindowSettings& settings,
                                                  WebViewHandlers handlers, HostEvents host_events,
                                                  Window& window) {
-  // Found once: a web view made again after the engine ended uses the runtime already loaded.
-  static const auto factory = load_environment_factory();
+  // Located for every web view: a runtime update while the client runs removes the version that
+  // an earlier web view ran, and a new environment from it would fail.
+  const auto factory = load_environment_factory();
   if (!factory) return factory.error();
 
   auto creation = std::make_shared<Creation>();
