@@ -6,9 +6,10 @@
 # normally (menu, 1280 x 840, at least 800 x 600, the web view's settings, the recovery page
 # served with its policy, the service home with the connecting title); then
 #   links: a page's link to another site is refused and handed to the confirmation; a page's
-#          new window for a service page opens in the main window; F5 reloads it while the
-#          confirmation is still open; the confirmation's close button cancels it; closing the
-#          main window ends the client with status 0.
+#          new window for a service page opens in the main window, and one that another site's
+#          frame asks for does not; F5 reloads it while the confirmation is still open; the
+#          confirmation's close button cancels it; closing the main window ends the client with
+#          status 0.
 #   menu:  About shows one notice (a second About meanwhile is dropped); Quit, while the notice
 #          is still open, ends the client with status 0.
 #   asset-failure: the runtime cannot make the recovery page's response; the request is still
@@ -69,7 +70,7 @@ esac
 export VELTRANO_FAKE_WEBVIEW2_LOG="Z:$work/log"
 faults=""
 case $scenario in
-  links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
+  links) actions="link:https://elsewhere.example/away;frame-window:https://ads.example/frame>https://$host/strict;window:https://$host/popup;key:F5" ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="crash:renderer;menu:退出" faults="refuse-ok-responses" ;;
   keys-and-crashes)
@@ -366,11 +367,16 @@ EXPECTED
   links)
     expect_log <<EXPECTED
 ^starting https://elsewhere\.example/away cancelled; title Veltrano\$
+^new-window https://$host/strict handled 1\$
 ^new-window https://$host/popup handled 1\$
+^script location\.assign\("https://$host/popup"\)\$
 ^starting https://$host/popup allowed; title 正在连接… · Veltrano\$
 ^completed https://$host/popup; title Veltrano\$
 ^key F5\$
 EXPECTED
+    # Another site's frame cannot make the main window load a service page.
+    ! grep -q "^starting https://$host/strict" "$work/log" ||
+      fail "a frame's pop-up of a service page was loaded in the main window"
     ;;
   menu)
     [ "$(grep -c '^menu 关于Veltrano chosen$' "$work/log")" -eq 2 ] || fail "About was not chosen twice"

@@ -8,7 +8,8 @@
 //   "link:URL"; "stall:URL", "fail:HOW:URL" (HOW: dns, refused or certificate, "+page" with the
 //   runtime's error page), "redirect:URL>TARGET", "download-navigation:URL": a link whose server
 //   keeps it waiting, fails, redirects or sends an attachment; "same-document:URL"; "frame:URL";
-//   "window:URL"; "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
+//   "window:URL" (the page's, on a click), "frame-window:FRAME>URL" (a frame's at FRAME, with no
+//   click); "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
 //   "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
 //   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
 //   "download-then-crash:URL" whose browser process ends before the client answers.
@@ -176,6 +177,11 @@ class StartingArgs final : public CancellableArgs<ICoreWebView2NavigationStartin
     *id = id_;
     return S_OK;
   }
+  // The fake's navigations are the page's own, never a click of the user's.
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* by_user) override {
+    *by_user = FALSE;
+    return S_OK;
+  }
 
  private:
   UINT64 id_;
@@ -183,14 +189,47 @@ class StartingArgs final : public CancellableArgs<ICoreWebView2NavigationStartin
 using AuthenticationArgs = CancellableArgs<ICoreWebView2BasicAuthenticationRequestedEventArgs>;
 using Request = WithUri<ICoreWebView2WebResourceRequest>;
 
-class NewWindowArgs final : public WithUri<ICoreWebView2NewWindowRequestedEventArgs> {
+class FrameInfo final : public Object<ICoreWebView2FrameInfo> {
  public:
-  using WithUri::WithUri;
+  explicit FrameInfo(std::wstring source) : source_(std::move(source)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
+    *source = allocate(source_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring source_;
+};
+
+// A new-window request of the document at `opener`.
+class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs3,
+                                          ICoreWebView2NewWindowRequestedEventArgs2,
+                                          ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  NewWindowArgs(std::wstring uri, std::wstring opener, BOOL by_user)
+      : uri_(std::move(uri)), opener_(std::move(opener)), by_user_(by_user) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = allocate(uri_);
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
     handled = value;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* by_user) override {
+    *by_user = by_user_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_OriginalSourceFrameInfo(ICoreWebView2FrameInfo** frame) override {
+    *frame = new FrameInfo(opener_);
+    return S_OK;
+  }
   BOOL handled = FALSE;
+
+ private:
+  std::wstring uri_;
+  std::wstring opener_;
+  BOOL by_user_;
 };
 
 class Response final : public Object<ICoreWebView2WebResourceResponse> {
@@ -526,6 +565,12 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
                                           ICoreWebView2ExecuteScriptCompletedHandler* h) override {
     log("script %s", utf8(script).c_str());
     if (h) h->Invoke(S_OK, L"null");
+    // The page's own navigation, as the client asks for it: location.assign("ADDRESS").
+    constexpr std::wstring_view kAssign = L"location.assign(\"";
+    const std::wstring_view text(script);
+    if (text.rfind(kAssign, 0) == 0 && text.ends_with(L"\")")) {
+      start_later(std::wstring(text.substr(kAssign.size(), text.size() - kAssign.size() - 2)));
+    }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Reload() override { return Navigate(source_.c_str()); }
@@ -834,6 +879,13 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     }
   }
 
+  void open_window(const std::wstring& uri, const std::wstring& opener, BOOL by_user) {
+    auto* args = new NewWindowArgs(uri, opener, by_user);
+    for (auto* h : new_window_.list) h->Invoke(this, args);
+    log("new-window %s handled %d", utf8(uri.c_str()).c_str(), args->handled);
+    args->Release();
+  }
+
   void run_page_action(const std::wstring& action) {
     // A link the page follows: the next action once its navigation has settled.
     const auto follow = [this](std::wstring uri) {
@@ -870,10 +922,13 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       // A frame's navigation raises the frame's events only, which the client does not take.
       log("frame %s; title %s", utf8(action.c_str() + 6).c_str(), title().c_str());
     } else if (action.rfind(L"window:", 0) == 0) {
-      auto* args = new NewWindowArgs(action.substr(7));
-      for (auto* h : new_window_.list) h->Invoke(this, args);
-      log("new-window %s handled %d", utf8(action.c_str() + 7).c_str(), args->handled);
-      args->Release();
+      // The page's window.open() on the user's click.
+      open_window(action.substr(7), source_, TRUE);
+    } else if (action.rfind(L"frame-window:", 0) == 0) {
+      // A frame's window.open() of its own, no click: "frame-window:FRAME>URL".
+      const std::wstring rest = action.substr(13);
+      const std::size_t split = rest.find(L'>');
+      open_window(rest.substr(split + 1), rest.substr(0, split), FALSE);
     } else if (action.rfind(L"key:F", 0) == 0) {
       // A function key typed while the main window has the focus.
       const auto key = static_cast<WPARAM>(VK_F1 + std::stoi(action.substr(5)) - 1);

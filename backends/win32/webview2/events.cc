@@ -71,11 +71,19 @@ WebProcessFailure process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   return WebProcessFailure::HelperEnded;  // GPU, utility, sandbox helper, plug-in, unknown
 }
 
+template <typename Args>
+UserGesture gesture_of(Args* args) {
+  BOOL by_user = FALSE;
+  if (FAILED(args->get_IsUserInitiated(&by_user))) return UserGesture::Unknown;
+  return by_user ? UserGesture::Yes : UserGesture::No;
+}
+
 HRESULT on_navigation_starting(const State& state, ICoreWebView2NavigationStartingEventArgs* args) {
   const std::optional<std::string> url = uri_of(args);
   UINT64 id = 0;
   if (!url || FAILED(args->get_NavigationId(&id))) return S_OK;
-  if (state->handlers.navigation && !state->handlers.navigation({.url = *url})) {
+  if (state->handlers.navigation &&
+      !state->handlers.navigation({.url = *url, .gesture = gesture_of(args)})) {
     // A refused redirect ends the navigation it belongs to: it is no longer awaited.
     if (state->awaited && state->awaited->id == id) state->awaited.reset();
     return args->put_Cancel(TRUE);
@@ -84,12 +92,29 @@ HRESULT on_navigation_starting(const State& state, ICoreWebView2NavigationStarti
   return S_OK;
 }
 
+// The address of the document that asked for the window; empty where the runtime does not tell.
+std::string opener_of(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  ComPtr<ICoreWebView2NewWindowRequestedEventArgs3> with_frame;
+  ComPtr<ICoreWebView2FrameInfo> frame;
+  if (FAILED(args->QueryInterface(ICoreWebView2NewWindowRequestedEventArgs3::iid,
+                                  reinterpret_cast<void**>(with_frame.GetAddressOf()))) ||
+      FAILED(with_frame->get_OriginalSourceFrameInfo(frame.GetAddressOf())) || !frame) {
+    return {};
+  }
+  LPWSTR source = nullptr;
+  return take_string(frame->get_Source(&source), source).value_or("");
+}
+
 HRESULT on_new_window(const State& state, ICoreWebView2NewWindowRequestedEventArgs* args) {
   const std::optional<std::string> url = uri_of(args);
-  const NewWindowResponse response = url && state->handlers.new_window
-                                         ? state->handlers.new_window({.url = *url})
-                                         : NewWindowResponse::Deny;
-  // Only Allow leaves the request to the engine, which then opens its own window.
+  const std::string opener = opener_of(args);
+  const NewWindowResponse response =
+      url && state->handlers.new_window
+          ? state->handlers.new_window(
+                {.url = *url, .initiator_url = opener, .gesture = gesture_of(args)})
+          : NewWindowResponse::Deny;
+  // Only Allow leaves the request to the engine, which then opens its own window. This backend
+  // supplies no stand-in for an empty window (Create): the page's window.open() gets none.
   return response == NewWindowResponse::Allow ? S_OK : args->put_Handled(TRUE);
 }
 

@@ -201,7 +201,7 @@ struct ICoreWebView2NavigationStartingEventArgs : IUnknown {
   static constexpr IID iid = {
       0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
-  VELTRANO_UNUSED_SLOT(get_IsUserInitiated);
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* by_user) = 0;
   VELTRANO_UNUSED_SLOT(get_IsRedirected);
   VELTRANO_UNUSED_SLOT(get_RequestHeaders);
   VELTRANO_UNUSED_SLOT(get_Cancel);
@@ -230,6 +230,31 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   VELTRANO_UNUSED_SLOT(put_NewWindow);
   VELTRANO_UNUSED_SLOT(get_NewWindow);
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+  VELTRANO_UNUSED_SLOT(get_Handled);
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* by_user) = 0;
+  VELTRANO_UNUSED_SLOT(GetDeferral);
+  VELTRANO_UNUSED_SLOT(get_WindowFeatures);
+};
+
+struct ICoreWebView2NewWindowRequestedEventArgs2 : ICoreWebView2NewWindowRequestedEventArgs {
+  static constexpr IID iid = {
+      0xbbc7baed, 0x74c6, 0x4c92, {0xb6, 0x3a, 0x7f, 0x5a, 0xea, 0xe0, 0x3d, 0xe3}};
+  VELTRANO_UNUSED_SLOT(get_Name);
+};
+
+// A snapshot of a frame: its name and the address of its document.
+struct ICoreWebView2FrameInfo : IUnknown {
+  static constexpr IID iid = {
+      0xda86b8a1, 0xbdf3, 0x4f11, {0x99, 0x55, 0x52, 0x8c, 0xef, 0xa5, 0x97, 0x27}};
+  VELTRANO_UNUSED_SLOT(get_Name);
+  virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) = 0;
+};
+
+struct ICoreWebView2NewWindowRequestedEventArgs3 : ICoreWebView2NewWindowRequestedEventArgs2 {
+  static constexpr IID iid = {
+      0x842bed3c, 0x6ad6, 0x4dd9, {0xb9, 0x38, 0x28, 0xc9, 0x66, 0x67, 0xad, 0x66}};
+  // The frame whose document asked for the window.
+  virtual HRESULT STDMETHODCALLTYPE get_OriginalSourceFrameInfo(ICoreWebView2FrameInfo** frame) = 0;
 };
 
 struct ICoreWebView2WebResourceRequest : IUnknown {
