@@ -1,4 +1,5 @@
-// The state the shell's handlers and worker threads share: two atomics and the downloads' queue,
+// The state the shell's handlers and worker threads share: two atomics, the downloads' queue and
+// the request to leave,
 // each its own counted object so that every closure and thread holds exactly what it needs.
 // Nothing here is locked.
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "main/leave_program.h"
 #include "main/serial_worker.h"
 
 namespace veltrano {
@@ -25,6 +27,8 @@ struct ShellState {
   std::shared_ptr<LoadGeneration> load_generation = std::make_shared<LoadGeneration>(0);
   // Reserves the downloads' files, one after another, away from the event loop.
   std::shared_ptr<SerialWorker> download_worker = std::make_shared<SerialWorker>();
+  // The user's request to leave the program, while the page is asked about it.
+  std::shared_ptr<LeaveRequest> leave = std::make_shared<LeaveRequest>();
 };
 
 }  // namespace veltrano
