@@ -25,6 +25,12 @@
 #          title; while a download is still in progress, one whose browser process ends before
 #          the client has answered is reported failed (its reserved file removed), the answer
 #          not given to the ended engine.
+#   leaving: a page with unsaved work; Quit asks it (the DevTools protocol's Page.close), its
+#          leave prompt stays open longer than the client waits for a hung page and the user
+#          stays; the close button asks again and the user leaves: status 0.
+#   session-end: the same page when the session ends: the end waits while the page is asked;
+#          the user leaves: status 0.
+#   hung-page: a page that never answers; Quit ends the client after its deadline, status 0.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -74,6 +80,9 @@ case $scenario in
     "$wine_run" "$prefix" reg add "$downloads_key" /v "$downloads_id" /t REG_EXPAND_SZ \
       /d "Z:$(printf '%s' "$work/downloads" | tr / '\\')" /f >/dev/null
     ;;
+  leaving) actions="unsaved;menu:退出;answer:stay;close-button;answer:leave" ;;
+  session-end) actions="unsaved;end-session;answer:leave" ;;
+  hung-page) actions="hang;menu:退出" ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
@@ -144,7 +153,7 @@ case $scenario in
     [ -n "$main" ] || fail "no main window titled Veltrano"
     close_window "$main"
     ;;
-  asset-failure | keys-and-crashes | downloads-and-logins) ;;  # ends by itself with Quit
+  asset-failure | keys-and-crashes | downloads-and-logins | leaving | session-end | hung-page) ;;
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -175,6 +184,7 @@ $created
 ^setting pinch-zoom 1\$
 ^setting default-script-dialogs 1\$
 ^setting external-drop 1\$
+^devtools Page\.enable \{\}\$
 ^filter http://veltrano\.localhost/\* 0\$
 ^navigate http://veltrano\.localhost/index\.html\$
 ^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
@@ -256,9 +266,45 @@ EXPECTED
     ;;
   menu)
     [ "$(grep -c '^menu 关于Veltrano chosen$' "$work/log")" -eq 2 ] || fail "About was not chosen twice"
-    expect_log <<EXPECTED
+    expect_log_in_order <<EXPECTED
 ^menu 退出 chosen\$
+^devtools Page\.close \{\}\$
+^window-close-requested\$
 EXPECTED
+    ;;
+  leaving)
+    expect_log_in_order <<EXPECTED
+^unsaved\$
+^menu 退出 chosen\$
+^devtools Page\.close \{\}\$
+^page-close, the leave prompt opens\$
+^leave prompt answered: stay\$
+^close-button\$
+^devtools Page\.close \{\}\$
+^page-close, the leave prompt opens\$
+^leave prompt answered: leave\$
+^window-close-requested\$
+^close\$
+EXPECTED
+    ;;
+  session-end)
+    expect_log_in_order <<EXPECTED
+^end-session, answered 0\$
+^devtools Page\.close \{\}\$
+^page-close, the leave prompt opens\$
+^leave prompt answered: leave\$
+^window-close-requested\$
+^close\$
+EXPECTED
+    ;;
+  hung-page)
+    expect_log_in_order <<EXPECTED
+^menu 退出 chosen\$
+^devtools Page\.close \{\}\$
+^page-close, no answer from the hung page\$
+^close\$
+EXPECTED
+    ! grep -q '^window-close-requested$' "$work/log" || fail "the hung page answered"
     ;;
 esac
 echo "$scenario: the client ran on the fake runtime ($placement) ($(wc -l <"$work/log") events), exit status 0"
