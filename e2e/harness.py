@@ -117,7 +117,7 @@ class Case:
     """One scenario's world: namespace, fake service, display, and the clients it started."""
 
     def __init__(self, name, client_path, runs_dir, screenshots_dir,
-                 session_kind=desktop_session.DEFAULT_KIND):
+                 session_kind=desktop_session.DEFAULT_KIND, fake=True):
         self.name = name
         self.session_kind = session_kind
         if session_kind != desktop_session.DEFAULT_KIND:
@@ -134,7 +134,8 @@ class Case:
         self._clients = []
         self._dialog_seen = 0.0
         self.sandbox = sandbox.Sandbox(os.path.join(self.work, "tls"))
-        self.service = fake_service.Service(self.sandbox.cert, self.sandbox.key)
+        # Without the fake, the scenario serves the service host itself (a real application).
+        self.service = fake_service.Service(self.sandbox.cert, self.sandbox.key) if fake else None
         self.session = desktop_session.Session(session_kind)
         self.display = self.session.display
         self.sandbox_expected = desktop_session.sandbox_expected()
@@ -161,7 +162,8 @@ class Case:
         for client in self._clients:
             client.stop()
         self.session.close()
-        self.service.close()
+        if self.service:
+            self.service.close()
 
     # --- checks ------------------------------------------------------------------------------
 
@@ -332,7 +334,9 @@ def benchmark_case(name, client):
         case.close()
         shutil.rmtree(work, ignore_errors=True)
 
-def main(scenarios):
+def main(scenarios, fake_service=True):
+    """Runs the scenario named on the command line; without the fake service when the scenarios
+    serve the service host themselves."""
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario", choices=sorted(scenarios))
     parser.add_argument("--client", required=True, help="the client executable")
@@ -353,7 +357,7 @@ def main(scenarios):
         sys.exit("error: no client executable at " + args.client)
     sandbox.enter_namespace()
     case = Case(args.scenario, os.path.abspath(args.client), os.path.abspath(args.runs),
-                os.path.abspath(args.screenshots), args.session)
+                os.path.abspath(args.screenshots), args.session, fake=fake_service)
     status = 0
     try:
         print("== %s (session: %s)" % (args.scenario, args.session), flush=True)

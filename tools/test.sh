@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libbrotli-dev brotli libicu-dev zlib1g-dev
   libgtk-4-dev libwebkitgtk-6.0-dev fonts-wqy-microhei
   xvfb xdotool x11-utils imagemagick librsvg2-bin openssl iproute2 util-linux python3 libx11-dev
-  sway grim wtype dbus-daemon bubblewrap xdg-dbus-proxy
+  sway grim wtype dbus-daemon bubblewrap xdg-dbus-proxy python3-notebook
   g++-mingw-w64-x86-64 wine wine64 python3-pefile
   dpkg-dev lintian desktop-file-utils appstream nsis valgrind
 )

@@ -9,6 +9,7 @@
 #include "downloads.h"
 #include "engine_signals.h"
 #include "gobject_ptr.h"
+#include "leaving.h"
 #include "main_loop_dispatch.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
@@ -171,6 +172,7 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   trim_context_menus(view);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
   watch_engine_signals(view, this);
+  watch_leaving(window, view, this);
 }
 
 bool GtkWebWindow::while_open(std::function<void(GtkWindow*, WebKitWebView*)> request) {
@@ -201,6 +203,11 @@ bool GtkWebWindow::evaluate_script(std::string_view script) {
 
 bool GtkWebWindow::reload() {
   return once_filtered([](WebKitWebView* view) { webkit_web_view_reload(view); });
+}
+
+bool GtkWebWindow::ask_page_to_close() {
+  // Before the filter is in place nothing has loaded, and the engine answers at once.
+  return while_open([](GtkWindow*, WebKitWebView* view) { webkit_web_view_try_close(view); });
 }
 
 void GtkWebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }

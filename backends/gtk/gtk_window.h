@@ -43,6 +43,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   bool reload() override;
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
+  bool ask_page_to_close() override;
 
   // Empty once the window has been destroyed. Main loop only.
   const WebViewHandlers& handlers() const { return handlers_; }

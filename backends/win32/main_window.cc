@@ -161,6 +161,13 @@ bool MainWindow::reload() {
   });
 }
 
+bool MainWindow::ask_page_to_close() {
+  // A window without a web view has no page to ask: the core's deadline ends the program.
+  return on_window_thread([](MainWindow& self) {
+    if (self.web_view_) self.web_view_->ask_page_to_close();
+  });
+}
+
 std::optional<std::string> MainWindow::current_url() const {
   if (!open_ || !ui_->is_current() || !web_view_) return std::nullopt;
   return web_view_->source();
@@ -234,6 +241,17 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       KillTimer(handle_, kReplacementTimer);
       replace_web_view(next_replacement_attempt_);
       return 0;
+    case WM_CLOSE:
+      // The close button and Alt+F4: the core asks the page and ends the program itself.
+      if (!handlers_.close_requested) break;
+      handlers_.close_requested(*this);
+      return 0;
+    case WM_QUERYENDSESSION:
+      // The session waits while the page is asked (the system lists the program as holding up
+      // the end); the program's end then lets it go on.
+      if (!handlers_.close_requested) break;
+      handlers_.close_requested(*this);
+      return FALSE;
     case WM_DESTROY: {
       open_ = false;
       web_view_.reset();

@@ -25,7 +25,9 @@ void go_home(Window& window) { window.navigate(service_home().href()); }
 }  // namespace
 
 void handle_menu_command(const AppHandle& app, std::string_view id,
-                         const std::shared_ptr<DialogGate>& dialog_gate) {
+                         const std::shared_ptr<DialogGate>& dialog_gate,
+                         const std::shared_ptr<LeaveRequest>& leave,
+                         std::chrono::milliseconds leave_deadline) {
   const std::shared_ptr<Window> window = find_main_window(*app);
   if (!window) return;
 
@@ -45,7 +47,8 @@ void handle_menu_command(const AppHandle& app, std::string_view id,
   } else if (id == menu_id::kAbout) {
     show_notice(app, config::kAboutText, dialog_gate);
   } else if (id == menu_id::kQuit) {
-    app->request_exit(0);
+    // The page may hold unsaved work: it is asked first, as the close button asks it.
+    leave_program(app, *window, leave, leave_deadline);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "main/handle_login_request.h"
 #include "main/handle_menu_command.h"
 #include "main/handle_process_failure.h"
+#include "main/leave_program.h"
 #include "main/main_window.h"
 #include "main/program_entry.h"
 #include "main/shell_state.h"
@@ -85,9 +86,13 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
           },
       .page_load =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
-           declined = state.declined_requests, documents = std::make_shared<CommittedDocuments>()](
+           declined = state.declined_requests, leave = state.leave,
+           documents = std::make_shared<CommittedDocuments>()](
               Window& window, std::string_view address, PageLoadEvent event) {
-            if (event == PageLoadEvent::Started) declined->new_document();
+            if (event == PageLoadEvent::Started) {
+              declined->new_document();
+              page_replaced(*leave);
+            }
             const std::optional<Url> url = parse_url(address);
             if (!url) return;
             track_page_load(window, *url, event, *load_generation);
@@ -117,6 +122,11 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                                     RequestFrame frame) {
             return handle_login_request(window, address, frame, *load_generation);
           },
+      .close_requested = [app, leave = state.leave, deadline = options.leave_deadline](
+                             Window& window) { leave_program(app, window, leave, deadline); },
+      .leave_prompt_shown = [leave = state.leave](Window&) { leave_prompt_shown(*leave); },
+      .leave_refused = [leave = state.leave](Window&) { leave_refused(*leave); },
+      .page_closed = [app, leave = state.leave](Window&) { page_closed(app, *leave); },
       .creation_failed =
           [app](const Error& cause) { end_start_up(app, main_window_not_created(cause)); },
   };
@@ -151,8 +161,9 @@ Result<void> setup_shell(const AppHandle& app, const ShellOptions& options) {
   const std::shared_ptr<Window> window = *std::move(created);
   if (!window) return Error{"cannot create the main window"};
 
-  app->set_menu_listener([app, dialog_gate = state.dialog_gate](std::string_view id) {
-    handle_menu_command(app, id, dialog_gate);
+  app->set_menu_listener([app, dialog_gate = state.dialog_gate, leave = state.leave,
+                          deadline = options.leave_deadline](std::string_view id) {
+    handle_menu_command(app, id, dialog_gate, leave, deadline);
   });
 
   if (!window->navigate(service_home().href())) {

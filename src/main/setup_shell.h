@@ -5,13 +5,15 @@
 #include <chrono>
 
 #include "main/connection_watchdog.h"
+#include "main/leave_program.h"
 #include "platform/platform.h"
 
 namespace veltrano {
 
 struct ShellOptions {
-  // Fixed in the product; only the tests shorten it.
+  // Fixed in the product; only the tests shorten them.
   std::chrono::milliseconds watchdog_delay = kWatchdogDelay;
+  std::chrono::milliseconds leave_deadline = kLeaveDeadline;
 };
 
 // Runs on the event-loop thread. Returns the first failure, which ends start-up.

@@ -1,5 +1,6 @@
-// The state the shell's handlers and worker threads share: atomics and the downloads' queue,
-// each its own counted object so that every closure and thread holds exactly what it needs.
+// The state the shell's handlers and worker threads share: atomics, the downloads' queue and the
+// request to leave, each its own counted object so that every closure and thread holds exactly
+// what it needs.
 // Nothing here is locked.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "main/leave_program.h"
 #include "main/serial_worker.h"
 #include "navigation/page_request.h"
 
@@ -28,6 +30,8 @@ struct ShellState {
   std::shared_ptr<SerialWorker> download_worker = std::make_shared<SerialWorker>();
   // The requests of the page's documents that the user declined.
   std::shared_ptr<DeclinedRequests> declined_requests = std::make_shared<DeclinedRequests>();
+  // The user's request to leave the program, while the page is asked about it.
+  std::shared_ptr<LeaveRequest> leave = std::make_shared<LeaveRequest>();
 };
 
 }  // namespace veltrano

@@ -100,6 +100,11 @@ class Window {
   // The address of the history entry before the current page; nullopt when there is none or
   // the engine does not tell. Event-loop thread only.
   virtual std::optional<std::string> previous_url() const = 0;
+  // Asks the page whether it may be closed: the engine runs its beforeunload, with the engine's
+  // own leave prompt where the page asks for one. The answer comes as the handlers'
+  // leave_prompt_shown, leave_refused (where the engine tells) and page_closed; a page that
+  // hangs never answers.
+  virtual bool ask_page_to_close() = 0;
 };
 
 // --- What an engine tells about downloads, its processes and login requests ------------------
@@ -167,6 +172,15 @@ struct WebViewHandlers {
   // A server asks for HTTP credentials for `url` (an origin is enough). True lets the engine show
   // its own login prompt; false cancels the request without a prompt.
   std::function<bool(Window& window, std::string_view url, RequestFrame frame)> authentication;
+  // The user or the desktop asks to close the window (its close button, the session's end). The
+  // backend keeps the window open: the core decides whether and when the program ends.
+  std::function<void(Window& window)> close_requested;
+  // The engine is showing the page's leave prompt (for ask_page_to_close or for a navigation).
+  std::function<void(Window& window)> leave_prompt_shown;
+  // The user chose to stay in that prompt; raised only by an engine that tells.
+  std::function<void(Window& window)> leave_refused;
+  // The page agreed to be closed (after ask_page_to_close) or closed itself (window.close()).
+  std::function<void(Window& window)> page_closed;
   // For a backend that finishes making the web view on its loop after create_window returned:
   // that failed because of `cause`, and the window never shows. Raised at most once.
   std::function<void(const Error& cause)> creation_failed;

@@ -51,7 +51,9 @@ void FakeCore::page_load(std::string_view current, PageLoadEvent event) {
   track_page_load(*window, url(current), event, *state.load_generation);
 }
 
-void FakeCore::menu(std::string_view id) { handle_menu_command(app, id, state.dialog_gate); }
+void FakeCore::menu(std::string_view id) {
+  handle_menu_command(app, id, state.dialog_gate, state.leave);
+}
 
 std::shared_ptr<PendingDownload> FakeCore::start_download(const DownloadRequest& request) {
   auto pending = std::make_shared<PendingDownload>();

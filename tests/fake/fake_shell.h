@@ -1,4 +1,5 @@
-// The shell as setup_shell wires it, on a fake application, with a short watchdog delay.
+// The shell as setup_shell wires it, on a fake application, with a short watchdog delay and leave
+// deadline.
 #pragma once
 
 #include <chrono>
@@ -10,10 +11,12 @@
 namespace veltrano::fake {
 
 inline constexpr std::chrono::milliseconds kShortWatchdogDelay{100};
+inline constexpr std::chrono::milliseconds kShortLeaveDeadline{50};
 
 struct FakeShell {
   explicit FakeShell(std::chrono::milliseconds watchdog_delay = kShortWatchdogDelay)
-      : status(setup_shell(app, ShellOptions{.watchdog_delay = watchdog_delay})),
+      : status(setup_shell(app, ShellOptions{.watchdog_delay = watchdog_delay,
+                                             .leave_deadline = kShortLeaveDeadline})),
         window(app->main_window()) {}
   ~FakeShell() { app->shut_down(); }
   FakeShell(const FakeShell&) = delete;

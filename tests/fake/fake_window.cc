@@ -63,6 +63,14 @@ bool FakeWindow::reload() {
   return true;
 }
 
+bool FakeWindow::ask_page_to_close() {
+  std::lock_guard lock(mutex_);
+  if (fail_requests_) return false;
+  ++record_.close_asks;
+  changed_.notify_all();
+  return true;
+}
+
 std::optional<std::string> FakeWindow::current_url() const {
   std::lock_guard lock(mutex_);
   return current_url_;
@@ -135,6 +143,14 @@ bool FakeWindow::request_authentication(std::string_view url, RequestFrame frame
 }
 
 void FakeWindow::report_creation_failed(const Error& cause) { handlers_.creation_failed(cause); }
+
+void FakeWindow::request_close() { handlers_.close_requested(*this); }
+
+void FakeWindow::show_leave_prompt() { handlers_.leave_prompt_shown(*this); }
+
+void FakeWindow::refuse_leaving() { handlers_.leave_refused(*this); }
+
+void FakeWindow::report_page_closed() { handlers_.page_closed(*this); }
 
 void FakeWindow::close() { handlers_ = {}; }
 

@@ -42,6 +42,7 @@ struct WindowRecord {
   std::vector<std::string> navigations;
   std::vector<std::string> scripts;
   int reloads = 0;
+  int close_asks = 0;  // ask_page_to_close calls
 };
 
 class FakeWindow : public Window {
@@ -55,6 +56,7 @@ class FakeWindow : public Window {
   bool reload() override;
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
+  bool ask_page_to_close() override;
 
   // --- For the tests -------------------------------------------------------------------------
   const WindowSettings& settings() const { return settings_; }
@@ -79,6 +81,10 @@ class FakeWindow : public Window {
   void report_process_failure(WebProcessFailure failure);
   bool request_authentication(std::string_view url, RequestFrame frame);
   void report_creation_failed(const Error& cause);
+  void request_close();  // the close button, the session's end
+  void show_leave_prompt();
+  void refuse_leaving();
+  void report_page_closed();
   // Drops the handlers, ending the cycle window → handler → application.
   void close();
 

@@ -102,11 +102,13 @@ TEST(HandleMenuCommand, AboutShowsProductAndVersionOnce) {
   EXPECT_EQ(record.dialogs[0].buttons, DialogButtons::Ok);
 }
 
-TEST(HandleMenuCommand, QuitIgnoresTheGate) {
+TEST(HandleMenuCommand, QuitAsksThePageAndIgnoresTheGate) {
   FakeShell shell;
   shell.app->choose_menu("about");
   ASSERT_TRUE(shell.app->wait_until(one_dialog_open));
   shell.app->choose_menu("quit");
+  EXPECT_EQ(shell.window->record().close_asks, 1);
+  shell.window->report_page_closed();
   EXPECT_EQ(shell.app->record().exit_requests, std::vector<int>{0});
 }
 
@@ -123,6 +125,7 @@ TEST(HandleMenuCommand, WithoutMainWindowNothingRuns) {
     EXPECT_EQ(after.navigations, before.navigations);
     EXPECT_TRUE(after.scripts.empty());
     EXPECT_EQ(after.reloads, 0);
+    EXPECT_EQ(after.close_asks, 0);
     const AppRecord app = shell.app->record();
     EXPECT_TRUE(app.dialogs.empty());
     EXPECT_TRUE(app.exit_requests.empty());

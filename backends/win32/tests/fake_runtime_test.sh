@@ -41,6 +41,12 @@
 #          restore the title; a redirect is loaded where it leads; a same-document navigation,
 #          a frame's navigation and the ends of a hanging renderer, a frame's renderer and the
 #          GPU process change nothing.
+#   leaving: a page with unsaved work; Quit asks it (the DevTools protocol's Page.close), its
+#          leave prompt stays open longer than the client waits for a hung page and the user
+#          stays; the close button asks again and the user leaves: status 0.
+#   session-end: the same page when the session ends: the end waits while the page is asked;
+#          the user leaves: status 0.
+#   hung-page: a page that never answers; Quit ends the client after its deadline, status 0.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -103,6 +109,9 @@ case $scenario in
     actions="runtime-update;crash:browser;page-key:Alt+Home;menu:退出" faults="restart-fails-once"
     ;;
   engine-lost) actions="crash:browser" faults="restart-fails" ;;
+  leaving) actions="unsaved;menu:退出;answer:stay;close-button;answer:leave" ;;
+  session-end) actions="unsaved;end-session;answer:leave" ;;
+  hung-page) actions="hang;menu:退出" ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
@@ -203,7 +212,8 @@ case $scenario in
     wait_for "the popup's page, loaded and reloaded with F5" reloaded
     close_confirmation_and_window
     ;;
-  asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery) ;;
+  asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery | \
+    leaving | session-end | hung-page) ;;
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -234,6 +244,7 @@ $created
 ^setting pinch-zoom 1\$
 ^setting default-script-dialogs 1\$
 ^setting external-drop 1\$
+^devtools Page\.enable \{\}\$
 ^filter http://veltrano\.localhost/\* 0\$
 ^navigate http://veltrano\.localhost/index\.html\$
 ^starting http://veltrano\.localhost/index\.html allowed; title
@@ -380,9 +391,45 @@ EXPECTED
     ;;
   menu)
     [ "$(grep -c '^menu 关于Veltrano chosen$' "$work/log")" -eq 2 ] || fail "About was not chosen twice"
-    expect_log <<EXPECTED
+    expect_log_in_order <<EXPECTED
 ^menu 退出 chosen\$
+^devtools Page\.close \{\}\$
+^window-close-requested\$
 EXPECTED
+    ;;
+  leaving)
+    expect_log_in_order <<EXPECTED
+^unsaved\$
+^menu 退出 chosen\$
+^devtools Page\.close \{\}\$
+^page-close, the leave prompt opens\$
+^leave prompt answered: stay\$
+^close-button\$
+^devtools Page\.close \{\}\$
+^page-close, the leave prompt opens\$
+^leave prompt answered: leave\$
+^window-close-requested\$
+^close\$
+EXPECTED
+    ;;
+  session-end)
+    expect_log_in_order <<EXPECTED
+^end-session, answered 0\$
+^devtools Page\.close \{\}\$
+^page-close, the leave prompt opens\$
+^leave prompt answered: leave\$
+^window-close-requested\$
+^close\$
+EXPECTED
+    ;;
+  hung-page)
+    expect_log_in_order <<EXPECTED
+^menu 退出 chosen\$
+^devtools Page\.close \{\}\$
+^page-close, no answer from the hung page\$
+^close\$
+EXPECTED
+    ! grep -q '^window-close-requested$' "$work/log" || fail "the hung page answered"
     ;;
 esac
 echo "$scenario: the client ran on the fake runtime ($placement) ($(wc -l <"$work/log") events), exit status 0"

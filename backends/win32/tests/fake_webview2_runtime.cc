@@ -12,7 +12,9 @@
 //   click); "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
 //   "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
 //   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
-//   "download-then-crash:URL" whose browser process ends before the client answers.
+//   "download-then-crash:URL" whose browser process ends before the client answers;
+//   "unsaved" (the page's beforeunload asks from now on), "hang" (the page answers nothing),
+//   "answer:stay" or "answer:leave" to the leave prompt, "close-button", "end-session".
 // The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
@@ -406,6 +408,33 @@ class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs>
 };
 
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
+
+// The DevTools protocol's events, one receiver per event name, each raised with its parameters.
+class ProtocolEventArgs final : public Object<ICoreWebView2DevToolsProtocolEventReceivedEventArgs> {
+ public:
+  explicit ProtocolEventArgs(std::wstring json) : json_(std::move(json)) {}
+  HRESULT STDMETHODCALLTYPE get_ParameterObjectAsJson(LPWSTR* json) override {
+    *json = allocate(json_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring json_;
+};
+class ProtocolEventReceiver final : public Object<ICoreWebView2DevToolsProtocolEventReceiver> {
+ public:
+  HRESULT STDMETHODCALLTYPE
+  add_DevToolsProtocolEventReceived(ICoreWebView2DevToolsProtocolEventReceivedEventHandler* h,
+                                    EventRegistrationToken* token) override {
+    return received.add(h, token);
+  }
+  void raise(ICoreWebView2* sender, const std::wstring& json) {
+    auto* args = new ProtocolEventArgs(json);
+    for (auto* h : received.list) h->Invoke(sender, args);
+    args->Release();
+  }
+  Handlers<ICoreWebView2DevToolsProtocolEventReceivedEventHandler> received;
+};
 class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {
  public:
   CompletedArgs(UINT64 id, COREWEBVIEW2_WEB_ERROR_STATUS status) : id_(id), status_(status) {}
@@ -516,6 +545,7 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
   ~WebView() override {
     if (newest_web_view == this) newest_web_view = nullptr;
+    for (auto& [name, receiver] : protocol_events_) receiver->Release();
   }
   // After the browser process has ended, as the real runtime's objects are. Shared with the
   // downloads, which hold no web view: a download's answer, kept by the client, must not keep
@@ -574,6 +604,35 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Reload() override { return Navigate(source_.c_str()); }
+  HRESULT STDMETHODCALLTYPE
+  CallDevToolsProtocolMethod(LPCWSTR method, LPCWSTR parameters,
+                             ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* h) override {
+    log("devtools %s %s", utf8(method).c_str(), utf8(parameters).c_str());
+    const std::wstring name = method;
+    if (h) h->AddRef();
+    AddRef();
+    defer([this, name, h] {
+      if (h) {
+        h->Invoke(S_OK, L"{}");
+        h->Release();
+      }
+      if (name == L"Page.close") close_page();
+      Release();
+    });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(
+      LPCWSTR event, ICoreWebView2DevToolsProtocolEventReceiver** receiver) override {
+    ProtocolEventReceiver*& kept = protocol_events_[event];
+    if (!kept) kept = new ProtocolEventReceiver;
+    kept->AddRef();
+    *receiver = kept;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(
+      ICoreWebView2WindowCloseRequestedEventHandler* h, EventRegistrationToken* token) override {
+    return close_requested_.add(h, token);
+  }
   HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
                                                    EventRegistrationToken* token) override {
     return new_window_.add(h, token);
@@ -747,8 +806,11 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     if (action.empty()) return;
     // A menu command waits long enough for the dialog that the one before it may have opened;
     // after a browser crash the client needs a moment for its new web view.
-    const UINT pause = action.rfind(L"menu:", 0) == 0 ? 1500 : 300;
-    after_pause(pause, [] {
+    // The user reads the leave prompt for longer than the client waits for a page that hangs.
+    const UINT pause = action.rfind(L"menu:", 0) == 0     ? 1500
+                       : action.rfind(L"answer:", 0) == 0 ? 3500
+                                                          : 300;
+    after_pause(pause, [action] {
       WebView* target = newest_web_view;
       // The ended browser process's web view plays nothing: the next web view, maybe of another
       // copy of the runtime, goes on once it has shown its first page.
@@ -954,6 +1016,21 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     } else if (action.rfind(L"download-then-crash:", 0) == 0) {
       download(action.substr(20));
       fail_process(L"browser");
+    } else if (action == L"unsaved") {
+      // The user typed in the page, whose beforeunload now asks before it is left.
+      log("unsaved");
+      unsaved_ = true;
+    } else if (action == L"hang") {
+      log("hang");
+      hung_ = true;
+    } else if (action.rfind(L"answer:", 0) == 0) {
+      answer_prompt(action.substr(7) == L"leave");
+    } else if (action == L"close-button") {
+      log("close-button");
+      PostMessageW(host_, WM_CLOSE, 0, 0);
+    } else if (action == L"end-session") {
+      log("end-session, answered %d",
+          static_cast<int>(SendMessageW(host_, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP)));
     } else if (action.rfind(L"menu:", 0) == 0) {
       // The menu item with this label, chosen with the mouse.
       const UINT command = find_menu_item(GetMenu(host_), action.substr(5));
@@ -961,6 +1038,40 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       if (command) PostMessageW(host_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     }
     next_page_action();
+  }
+
+  // Page.close: the page's beforeunload runs first. A page with unsaved work gets the runtime's
+  // leave prompt, which stays open until the user answers (a page action); a hung page never
+  // answers; any other page closes at once.
+  void close_page() {
+    if (hung_) return log("page-close, no answer from the hung page");
+    if (!unsaved_) return page_closes();
+    if (prompt_open_) return log("page-close, the leave prompt is already open");
+    prompt_open_ = true;
+    log("page-close, the leave prompt opens");
+    raise_protocol_event(L"Page.javascriptDialogOpening",
+                         L"{\"url\":\"" + source_ +
+                             L"\",\"message\":\"\",\"type\":\"beforeunload\","
+                             L"\"hasBrowserHandler\":true,\"defaultPrompt\":\"\"}");
+  }
+  void answer_prompt(bool leave) {
+    log("leave prompt %s", !prompt_open_ ? "not open"
+                           : leave       ? "answered: leave"
+                                         : "answered: stay");
+    if (!prompt_open_) return;
+    prompt_open_ = false;
+    raise_protocol_event(
+        L"Page.javascriptDialogClosed",
+        leave ? L"{\"result\":true,\"userInput\":\"\"}" : L"{\"result\":false,\"userInput\":\"\"}");
+    if (leave) page_closes();
+  }
+  void page_closes() {
+    log("window-close-requested");
+    for (auto* h : close_requested_.list) h->Invoke(this, nullptr);
+  }
+  void raise_protocol_event(const std::wstring& name, const std::wstring& json) {
+    const auto found = protocol_events_.find(name);
+    if (found != protocol_events_.end()) found->second->raise(this, json);
   }
 
   static UINT find_menu_item(HMENU menu, const std::wstring& label) {
@@ -990,6 +1101,11 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   Handlers<ICoreWebView2NavigationCompletedEventHandler> completed_;
   Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
   Handlers<ICoreWebView2WebResourceRequestedEventHandler> resources_;
+  Handlers<ICoreWebView2WindowCloseRequestedEventHandler> close_requested_;
+  std::map<std::wstring, ProtocolEventReceiver*> protocol_events_;
+  bool unsaved_ = false;
+  bool hung_ = false;
+  bool prompt_open_ = false;
 };
 
 class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Controller> {

@@ -314,6 +314,39 @@ struct ICoreWebView2ProcessFailedEventHandler
       0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
 };
 
+// The DevTools protocol: methods called by name, events received by name, both in JSON.
+struct ICoreWebView2CallDevToolsProtocolMethodCompletedHandler : Handler<HRESULT, LPCWSTR> {
+  static constexpr IID iid = {
+      0x5c4889f0, 0x5ef6, 0x4c5a, {0x95, 0x2c, 0xd8, 0xf1, 0xb9, 0x2d, 0x05, 0x74}};
+};
+
+struct ICoreWebView2DevToolsProtocolEventReceivedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x653c2959, 0xbb3a, 0x4377, {0x86, 0x32, 0xb5, 0x8a, 0xda, 0x4e, 0x66, 0xc4}};
+  virtual HRESULT STDMETHODCALLTYPE get_ParameterObjectAsJson(LPWSTR* parameters) = 0;
+};
+
+struct ICoreWebView2DevToolsProtocolEventReceivedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2DevToolsProtocolEventReceivedEventArgs*> {
+  static constexpr IID iid = {
+      0xe2fda4be, 0x5456, 0x406c, {0xa2, 0x61, 0x3d, 0x45, 0x21, 0x38, 0x36, 0x2c}};
+};
+
+struct ICoreWebView2DevToolsProtocolEventReceiver : IUnknown {
+  static constexpr IID iid = {
+      0xb32ca51a, 0x8371, 0x45e9, {0x93, 0x17, 0xaf, 0x02, 0x1d, 0x08, 0x03, 0x67}};
+  virtual HRESULT STDMETHODCALLTYPE
+  add_DevToolsProtocolEventReceived(ICoreWebView2DevToolsProtocolEventReceivedEventHandler* handler,
+                                    EventRegistrationToken* token) = 0;
+  VELTRANO_UNUSED_SLOT(remove_DevToolsProtocolEventReceived);
+};
+
+// Raised with no arguments (null) when the page's content closes itself.
+struct ICoreWebView2WindowCloseRequestedEventHandler : Handler<ICoreWebView2*, IUnknown*> {
+  static constexpr IID iid = {
+      0x5c19e9e0, 0x092f, 0x486b, {0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39}};
+};
+
 struct ICoreWebView2 : IUnknown {
   static constexpr IID iid = {
       0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
@@ -355,13 +388,16 @@ struct ICoreWebView2 : IUnknown {
   VELTRANO_UNUSED_SLOT(PostWebMessageAsString);
   VELTRANO_UNUSED_SLOT(add_WebMessageReceived);
   VELTRANO_UNUSED_SLOT(remove_WebMessageReceived);
-  VELTRANO_UNUSED_SLOT(CallDevToolsProtocolMethod);
+  virtual HRESULT STDMETHODCALLTYPE
+  CallDevToolsProtocolMethod(LPCWSTR method, LPCWSTR parameters,
+                             ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) = 0;
   VELTRANO_UNUSED_SLOT(get_BrowserProcessId);
   VELTRANO_UNUSED_SLOT(get_CanGoBack);
   VELTRANO_UNUSED_SLOT(get_CanGoForward);
   VELTRANO_UNUSED_SLOT(GoBack);
   VELTRANO_UNUSED_SLOT(GoForward);
-  VELTRANO_UNUSED_SLOT(GetDevToolsProtocolEventReceiver);
+  virtual HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(
+      LPCWSTR event, ICoreWebView2DevToolsProtocolEventReceiver** receiver) = 0;
   VELTRANO_UNUSED_SLOT(Stop);
   virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(
       ICoreWebView2NewWindowRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
@@ -381,7 +417,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE
   AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) = 0;
   VELTRANO_UNUSED_SLOT(RemoveWebResourceRequestedFilter);
-  VELTRANO_UNUSED_SLOT(add_WindowCloseRequested);
+  virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(
+      ICoreWebView2WindowCloseRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_WindowCloseRequested);
 };
 

@@ -10,6 +10,7 @@
 #include "utf.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
+#include "webview2/leaving.h"
 #include "webview2/loader.h"
 
 namespace veltrano::win32::webview2 {
@@ -164,6 +165,9 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
     drops->put_AllowExternalDrop(!settings.file_drop_handling);
   }
 
+  if (Result<void> leaving = attach_leaving(web_view_.Get(), handlers, window); !leaving) {
+    return leaving;
+  }
   if (Result<void> attached = attach_events(environment_.Get(), controller_.Get(), web_view_.Get(),
                                             std::move(handlers), std::move(host_events), window);
       !attached) {
@@ -181,6 +185,8 @@ void WebView::set_bounds(const RECT& bounds) { controller_->put_Bounds(bounds); 
 bool WebView::navigate(std::string_view url) {
   return SUCCEEDED(web_view_->Navigate(to_utf16(url).c_str()));
 }
+
+bool WebView::ask_page_to_close() { return webview2::ask_page_to_close(web_view_.Get()); }
 
 bool WebView::reload() { return SUCCEEDED(web_view_->Reload()); }
 
