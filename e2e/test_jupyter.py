@@ -8,10 +8,11 @@ recovery page and reconnects with 重新连接.
 The scenarios drive the application by keys and by a click on its file list, whose place its
 fixed layout gives, and follow it in the server's own log.
 
-Written, not registered until the client does what they need:
+New Notebook (an empty pop-up, addressed later) lands in the one window; the Download button (a
+service pop-up the server checks for the page's Referer) saves the file with its notice.
+
+Written, not registered until the client does what it needs:
   server_stopped_and_started  a refused connection brings the recovery page
-  new_notebook                an empty pop-up addressed later lands in the one window
-  download_button             a service pop-up is loaded with the page's Referer
 """
 
 import json
