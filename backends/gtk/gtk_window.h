@@ -62,6 +62,9 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, char* uri,
                                  GError* error, gpointer self);
+  static gboolean on_load_failed_with_tls_errors(WebKitWebView* view, char* uri,
+                                                 GTlsCertificate* certificate,
+                                                 GTlsCertificateFlags errors, gpointer self);
   static void on_link_stopped(WebKitUserContentManager* manager, JSCValue* address, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
 
@@ -72,6 +75,8 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   bool report_refused(const char* uri);
   void report_new_window(WebKitNavigationAction* action);
   void report_load(PageLoadEvent event);
+  // A top-level load of `uri` that got no document; the engine's end of it is not reported.
+  void report_failed(const char* uri);
   void load(const std::string& uri);
 
   const std::string label_;
@@ -86,6 +91,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   // requests wait here.
   bool filter_in_place_ = false;
   std::vector<std::function<void(WebKitWebView*)>> waiting_;
+  bool failed_ = false;  // the load that ends next failed
   std::unique_ptr<NavigationPacer> pacer_ = std::make_unique<NavigationPacer>();
   std::function<void(const Window&)> on_closed_;
 };

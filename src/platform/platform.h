@@ -136,7 +136,8 @@ struct WebViewHandlers {
   std::function<bool(std::string_view url)> navigation;
   // A page asked for a new window; the backend opens one only for Allow (never answered).
   std::function<NewWindowResponse(std::string_view url)> new_window;
-  // A top-level document's load (see PageLoadEvent); `url` is the web view's current address.
+  // A top-level document's load (see PageLoadEvent); `url` is the web view's current address,
+  // for Failed the address whose load failed.
   std::function<void(Window& window, std::string_view url, PageLoadEvent event)> page_load;
   // The engine is about to start a download, and holds it (not the loop) until `answer` is given.
   std::function<void(Window& window, const DownloadRequest& request, DownloadAnswer answer)>
