@@ -64,6 +64,9 @@ bool PermissionAnswers::remember(PermissionKind kind, bool allowed) {
 
   std::filesystem::path fresh = file_;
   fresh += ".new";
+  // The engine makes the profile folder when it first starts; an answer may come before.
+  std::error_code made;
+  std::filesystem::create_directories(file_.parent_path(), made);
   {
     std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
     for (std::size_t i = 0; i < kNames.size(); ++i) {

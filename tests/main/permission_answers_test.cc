@@ -36,6 +36,13 @@ TEST(PermissionAnswers, AnswersOutliveTheProgram) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "answers.new")) << "renamed into place";
 }
 
+TEST(PermissionAnswers, TheProfileFolderIsMadeWhenTheEngineHasNotMadeItYet) {
+  test::TempFolder folder;
+  const auto file = folder.path() / "profile" / "answers";
+  EXPECT_TRUE(PermissionAnswers(file).remember(Kind::Camera, true));
+  EXPECT_EQ(PermissionAnswers(file).find(Kind::Camera), true);
+}
+
 TEST(PermissionAnswers, OnlyTheKindsAskedAboutAreKept) {
   test::TempFolder folder;
   PermissionAnswers answers(folder.path() / "answers");
@@ -58,7 +65,8 @@ TEST(PermissionAnswers, WhatTheFileDoesNotSayClearlyIsAskedAgain) {
 
 TEST(PermissionAnswers, AFileThatCannotBeWrittenKeepsTheAnswerForThisRun) {
   test::TempFolder folder;
-  PermissionAnswers answers(folder.path() / "missing-folder" / "answers");
+  std::ofstream(folder.path() / "a-file") << "not a folder";
+  PermissionAnswers answers(folder.path() / "a-file" / "answers");
   EXPECT_FALSE(answers.remember(Kind::Camera, true));
   EXPECT_EQ(answers.find(Kind::Camera), true);
 }

@@ -25,6 +25,12 @@
 #          title; while a download is still in progress, one whose browser process ends before
 #          the client has answered is reported failed (its reserved file removed), the answer
 #          not given to the ended engine.
+#   permissions: the service's request for notifications brings the client's own question (its
+#          close button denies), and the answer is kept in the profile; a frame of another site
+#          asking for the camera, the microphone, notifications or the location, and the service
+#          asking for the location, are denied with no dialog; the service's second request for
+#          notifications is answered from the kept answer; no answer is left to the runtime's
+#          prompt or kept in its profile.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -73,6 +79,16 @@ case $scenario in
     downloads_id='{374DE290-123F-4565-9164-39C4925E467B}'
     "$wine_run" "$prefix" reg add "$downloads_key" /v "$downloads_id" /t REG_EXPAND_SZ \
       /d "Z:$(printf '%s' "$work/downloads" | tr / '\\')" /f >/dev/null
+    ;;
+  permissions)
+    other=https://elsewhere.example/widget
+    actions="permission:notifications:https://$host/home;permission:camera:$other"
+    actions="$actions;permission:microphone:$other;permission:notifications:$other"
+    actions="$actions;permission:geolocation:$other;permission:geolocation:https://$host/home"
+    actions="$actions;permission:notifications:https://$host/home;menu:退出"
+    # The prefix is shared: an answer kept by an earlier run would leave nothing to ask.
+    find "$prefix/drive_c/users" -path '*com.veltrano.desktop/webview-profile/veltrano-permissions' \
+      -delete 2>/dev/null || true
     ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
@@ -145,6 +161,28 @@ case $scenario in
     close_window "$main"
     ;;
   asset-failure | keys-and-crashes | downloads-and-logins) ;;  # ends by itself with Quit
+  permissions)
+    # The main window and the question share the title; the question is the narrower one.
+    question=""
+    until [ -n "$question" ]; do
+      for window in $(windows_of_client "Veltrano" 2>/dev/null); do
+        width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p')
+        [ "${width:-800}" -ge 800 ] || question=$window
+      done
+      client_ended && fail "the client ended before it asked"
+      [ -n "$question" ] || sleep 0.1
+    done
+    close_window "$question"
+    question_closed() { [ "$(windows_of_client "Veltrano" 2>/dev/null | wc -l)" -le 1 ]; }
+    wait_for "the question to close" question_closed
+    most=0
+    while kill -0 "$client" 2>/dev/null; do
+      count=$(windows_of_client "Veltrano" 2>/dev/null | wc -l)
+      [ "$count" -le "$most" ] || most=$count
+      sleep 0.05
+    done
+    [ "$most" -le 1 ] || fail "$most windows titled Veltrano after the question, expected 1"
+    ;;
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -242,6 +280,27 @@ EXPECTED
       fail "the download lost with its web view was not reported failed: lost.txt is still there"
     ! grep -q "^download https://$host/files/lost\.txt lost" "$work/log" ||
       fail "the answer for lost.txt went to the ended browser process"
+    ;;
+esac
+case $scenario in
+  permissions)
+    other='https://elsewhere\.example/widget'
+    expect_log_in_order <<EXPECTED
+^permission notifications https://$host/home asked, the answer deferred\$
+^deferral completed\$
+^permission notifications https://$host/home denied, saves-in-profile 0\$
+^permission camera $other denied, saves-in-profile 0\$
+^permission microphone $other denied, saves-in-profile 0\$
+^permission notifications $other denied, saves-in-profile 0\$
+^permission geolocation $other denied, saves-in-profile 0\$
+^permission geolocation https://$host/home denied, saves-in-profile 0\$
+^permission notifications https://$host/home denied, saves-in-profile 0\$
+EXPECTED
+    ! grep -q "the runtime's prompt" "$work/log" || fail "a request was left to the runtime's prompt"
+    kept=$(find "$prefix/drive_c/users" \
+      -path '*com.veltrano.desktop/webview-profile/veltrano-permissions' | head -1)
+    [ -n "$kept" ] && [ "$(cat "$kept")" = "notifications=deny" ] ||
+      fail "the answer kept in the profile: '$(cat "$kept" 2>/dev/null)', expected notifications=deny"
     ;;
 esac
 case $scenario in

@@ -4,12 +4,12 @@
 // for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, after the
 // first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
 // typed in the page, "menu:LABEL", "move-window", "crash:renderer" or "crash:browser",
-// "login:URL", "download:URL", "download-navigation:URL", "download-stalled:URL" that never
-// ends, "download-then-crash:URL" whose browser process ends before the client answers), asks
-// the client for the
-// built-in assets, and writes what the client did to the log file named by
-// VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. The faults named in VELTRANO_FAKE_FAULTS make it
-// fail as a real runtime may.
+// "login:URL", "permission:KIND:URL" of a document that asks (KIND as the log names it, e.g.
+// notifications; the next action waits for the answer), "download:URL", "download-navigation:URL",
+// "download-stalled:URL" that never ends, "download-then-crash:URL" whose browser process ends
+// before the client answers), asks the client for the built-in assets, and writes what the client
+// did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. The faults named in
+// VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
 #include <cstdarg>
@@ -351,6 +351,60 @@ class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs>
   DownloadOperation* operation_;
 };
 
+// The kinds as the log and the page actions name them.
+const std::pair<COREWEBVIEW2_PERMISSION_KIND, const wchar_t*> kPermissionNames[] = {
+    {COREWEBVIEW2_PERMISSION_KIND_MICROPHONE, L"microphone"},
+    {COREWEBVIEW2_PERMISSION_KIND_CAMERA, L"camera"},
+    {COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION, L"geolocation"},
+    {COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS, L"notifications"},
+    {COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ, L"clipboard-read"},
+    {COREWEBVIEW2_PERMISSION_KIND_WINDOW_MANAGEMENT, L"window-management"},
+};
+
+class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs3,
+                                           ICoreWebView2PermissionRequestedEventArgs2,
+                                           ICoreWebView2PermissionRequestedEventArgs> {
+ public:
+  PermissionArgs(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind)
+      : uri_(std::move(uri)), kind_(kind) {}
+  ~PermissionArgs() override {
+    if (deferral) deferral->Release();
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override {
+    *value = allocate(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* value) override {
+    *value = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = TRUE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE value) override {
+    state = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
+    if (!deferral) deferral = new Deferral;
+    deferral->AddRef();
+    *value = deferral;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL value) override {
+    saves_in_profile = value;
+    return S_OK;
+  }
+  COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+  BOOL saves_in_profile = TRUE;  // the runtime's default
+  Deferral* deferral = nullptr;  // taken by the handler: the request waits for it
+
+ private:
+  std::wstring uri_;
+  COREWEBVIEW2_PERMISSION_KIND kind_;
+};
+
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
 class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {};
 
@@ -413,6 +467,10 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   add_BasicAuthenticationRequested(ICoreWebView2BasicAuthenticationRequestedEventHandler* h,
                                    EventRegistrationToken* token) override {
     return authentication_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
+                                                    EventRegistrationToken* token) override {
+    return permissions_.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     *settings = new Settings;
@@ -588,6 +646,38 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     args->Release();
   }
 
+  // A document's request; without an answer the runtime would show its own prompt (state
+  // DEFAULT). The next page action waits until the client has answered.
+  void ask_permission(const std::wstring& spec) {
+    const std::size_t colon = spec.find(L':');
+    const std::wstring name = spec.substr(0, colon), uri = spec.substr(colon + 1);
+    COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+    for (const auto& [known, known_name] : kPermissionNames) {
+      if (name == known_name) kind = known;
+    }
+    auto* args = new PermissionArgs(uri, kind);
+    for (auto* h : permissions_.list) h->Invoke(this, args);
+    log("permission %s %s asked%s", utf8(name.c_str()).c_str(), utf8(uri.c_str()).c_str(),
+        args->deferral ? ", the answer deferred" : "");
+    AddRef();
+    auto answered = [this, args, name, uri] {
+      const char* state = args->state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? "allowed"
+                          : args->state == COREWEBVIEW2_PERMISSION_STATE_DENY
+                              ? "denied"
+                              : "the runtime's prompt";
+      log("permission %s %s %s, saves-in-profile %d", utf8(name.c_str()).c_str(),
+          utf8(uri.c_str()).c_str(), state, args->saves_in_profile);
+      args->Release();
+      next_page_action();
+      Release();
+    };
+    if (args->deferral) {
+      args->deferral->then(std::move(answered));
+    } else {
+      answered();
+    }
+  }
+
   // The engine's own choice is its download folder and the URL's last segment; the file is
   // "downloaded" at once to wherever the client says, once its handler has answered (a deferral
   // it took completed); `then` runs after that. A stalled download stays in progress, held by
@@ -673,6 +763,8 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       fail_process(action.substr(6));
     } else if (action.rfind(L"login:", 0) == 0) {
       ask_for_login(action.substr(6));
+    } else if (action.rfind(L"permission:", 0) == 0) {
+      return ask_permission(action.substr(11));
     } else if (action.rfind(L"download:", 0) == 0) {
       download(action.substr(9));
     } else if (action.rfind(L"download-navigation:", 0) == 0) {
@@ -711,6 +803,7 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   Handlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   Handlers<ICoreWebView2DownloadStartingEventHandler> downloads_;
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> authentication_;
+  Handlers<ICoreWebView2PermissionRequestedEventHandler> permissions_;
   Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> loading_;
   Handlers<ICoreWebView2NavigationCompletedEventHandler> completed_;

@@ -41,6 +41,27 @@ enum COREWEBVIEW2_DOWNLOAD_STATE : std::int32_t {
   COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED = 2,
 };
 
+enum COREWEBVIEW2_PERMISSION_KIND : std::int32_t {
+  COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION = 0,
+  COREWEBVIEW2_PERMISSION_KIND_MICROPHONE = 1,
+  COREWEBVIEW2_PERMISSION_KIND_CAMERA = 2,
+  COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION = 3,
+  COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS = 4,
+  COREWEBVIEW2_PERMISSION_KIND_OTHER_SENSORS = 5,
+  COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ = 6,
+  COREWEBVIEW2_PERMISSION_KIND_MULTIPLE_AUTOMATIC_DOWNLOADS = 7,
+  COREWEBVIEW2_PERMISSION_KIND_FILE_READ_WRITE = 8,
+  COREWEBVIEW2_PERMISSION_KIND_AUTOPLAY = 9,
+  COREWEBVIEW2_PERMISSION_KIND_LOCAL_FONTS = 10,
+  COREWEBVIEW2_PERMISSION_KIND_MIDI_SYSTEM_EXCLUSIVE_MESSAGES = 11,
+  COREWEBVIEW2_PERMISSION_KIND_WINDOW_MANAGEMENT = 12,
+};
+enum COREWEBVIEW2_PERMISSION_STATE : std::int32_t {
+  COREWEBVIEW2_PERMISSION_STATE_DEFAULT = 0,
+  COREWEBVIEW2_PERMISSION_STATE_ALLOW = 1,
+  COREWEBVIEW2_PERMISSION_STATE_DENY = 2,
+};
+
 #define VELTRANO_UNUSED_SLOT(name) \
   virtual void STDMETHODCALLTYPE name() {}
 
@@ -275,6 +296,38 @@ struct ICoreWebView2ProcessFailedEventHandler
       0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
 };
 
+struct ICoreWebView2Deferral;
+
+struct ICoreWebView2PermissionRequestedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x973ae2ef, 0xff18, 0x4894, {0x8f, 0xb2, 0x3c, 0x75, 0x8f, 0x04, 0x68, 0x10}};
+  // The document that asks, a frame's included.
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user_initiated) = 0;
+  VELTRANO_UNUSED_SLOT(get_State);
+  virtual HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+};
+struct ICoreWebView2PermissionRequestedEventArgs2 : ICoreWebView2PermissionRequestedEventArgs {
+  static constexpr IID iid = {
+      0x74d7127f, 0x9de6, 0x4200, {0x87, 0x34, 0x42, 0xd6, 0xfb, 0x4f, 0xf7, 0x41}};
+  VELTRANO_UNUSED_SLOT(get_Handled);
+  VELTRANO_UNUSED_SLOT(put_Handled);
+};
+struct ICoreWebView2PermissionRequestedEventArgs3 : ICoreWebView2PermissionRequestedEventArgs2 {
+  static constexpr IID iid = {
+      0xe61670bc, 0x3dce, 0x4177, {0x86, 0xd2, 0xc6, 0x29, 0xae, 0x3c, 0xb6, 0xac}};
+  VELTRANO_UNUSED_SLOT(get_SavesInProfile);
+  // FALSE: the state set for this request holds for it alone and is not kept in the profile.
+  virtual HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL saves) = 0;
+};
+struct ICoreWebView2PermissionRequestedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*> {
+  static constexpr IID iid = {
+      0x15e1c6a3, 0xc72a, 0x4df3, {0x91, 0xd7, 0xd0, 0x97, 0xfb, 0xec, 0x6b, 0xfd}};
+};
+
 struct ICoreWebView2 : IUnknown {
   static constexpr IID iid = {
       0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
@@ -301,7 +354,9 @@ struct ICoreWebView2 : IUnknown {
   VELTRANO_UNUSED_SLOT(remove_FrameNavigationCompleted);
   VELTRANO_UNUSED_SLOT(add_ScriptDialogOpening);
   VELTRANO_UNUSED_SLOT(remove_ScriptDialogOpening);
-  VELTRANO_UNUSED_SLOT(add_PermissionRequested);
+  // Raised for the page's requests and for its frames' (which no frame handler settles).
+  virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(
+      ICoreWebView2PermissionRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_PermissionRequested);
   virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(
       ICoreWebView2ProcessFailedEventHandler* handler, EventRegistrationToken* token) = 0;
