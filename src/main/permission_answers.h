@@ -25,10 +25,11 @@ class PermissionAnswers {
 
   // Any thread. nullopt: never answered, or a kind that is never asked about.
   std::optional<bool> find(PermissionKind kind) const;
-  // Keeps the answer and writes the file anew (making its folder if need be): a new file, renamed over the old one, so that
-  // whatever ends the program meanwhile leaves the old answers or the new ones, never a part.
-  // Only the worker that holds the dialog gate calls it, so writes never overlap. False when the
-  // file could not be written (the answer is still kept until the program ends).
+  // Keeps the answer and writes the file anew (making its folder if need be): a new file, renamed
+  // over the old one, so that whatever ends the program meanwhile leaves the old answers or the new
+  // ones, never a part. Only the worker that holds the dialog gate calls it, so writes never
+  // overlap. False when the file could not be written (the answer is still kept until the program
+  // ends).
   bool remember(PermissionKind kind, bool allowed);
 
  private:
