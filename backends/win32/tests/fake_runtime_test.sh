@@ -31,6 +31,8 @@
 #          asking for the location, are denied with no dialog; the service's second request for
 #          notifications is answered from the kept answer; no answer is left to the runtime's
 #          prompt or kept in its profile.
+#   hardening: a frame's navigation to mailto: and to a custom scheme is cancelled (no runtime
+#          dialog, no program); a certificate error is answered with cancel, not clicked through.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -89,6 +91,10 @@ case $scenario in
     # The prefix is shared: an answer kept by an earlier run would leave nothing to ask.
     find "$prefix/drive_c/users" -path '*com.veltrano.desktop/webview-profile/veltrano-permissions' \
       -delete 2>/dev/null || true
+    ;;
+  hardening)
+    actions="frame-launch:mailto:someone@example.org;frame-launch:veltrano-test:open?x=1"
+    actions="$actions;certificate-error:https://$host/home;menu:退出"
     ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
@@ -160,7 +166,7 @@ case $scenario in
     [ -n "$main" ] || fail "no main window titled Veltrano"
     close_window "$main"
     ;;
-  asset-failure | keys-and-crashes | downloads-and-logins) ;;  # ends by itself with Quit
+  asset-failure | keys-and-crashes | downloads-and-logins | hardening) ;;  # ends with Quit
   permissions)
     # The main window and the question share the title; the question is the narrower one.
     question=""
@@ -209,6 +215,9 @@ $created
 ^icon ([0-9]+)x([0-9]+), system size \1x\2\$
 ^bounds 0 0 1280 840\$
 ^setting dev-tools 0\$
+^setting host-objects 0\$
+^setting web-messages 0\$
+^setting general-autofill 0\$
 ^setting zoom-control 1\$
 ^setting pinch-zoom 1\$
 ^setting default-script-dialogs 1\$
@@ -283,6 +292,13 @@ EXPECTED
     ;;
 esac
 case $scenario in
+  hardening)
+    expect_log_in_order <<EXPECTED
+^frame-launch mailto:someone@example\.org cancelled\$
+^frame-launch veltrano-test:open\?x=1 cancelled\$
+^certificate-error https://$host/home cancelled\$
+EXPECTED
+    ;;
   permissions)
     other='https://elsewhere\.example/widget'
     expect_log_in_order <<EXPECTED

@@ -5,11 +5,12 @@
 // first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
 // typed in the page, "menu:LABEL", "move-window", "crash:renderer" or "crash:browser",
 // "login:URL", "permission:KIND:URL" of a document that asks (KIND as the log names it, e.g.
-// notifications; the next action waits for the answer), "download:URL", "download-navigation:URL",
-// "download-stalled:URL" that never ends, "download-then-crash:URL" whose browser process ends
-// before the client answers), asks the client for the built-in assets, and writes what the client
-// did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. The faults named in
-// VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
+// notifications; the next action waits for the answer), "certificate-error:URL",
+// "frame-launch:URL" of a frame's navigation to a registered scheme, "download:URL",
+// "download-navigation:URL", "download-stalled:URL" that never ends, "download-then-crash:URL"
+// whose browser process ends before the client answers), asks the client for the built-in assets,
+// and writes what the client did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per
+// fact. The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
 #include <cstdarg>
@@ -133,10 +134,49 @@ class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settin
     log("setting pinch-zoom %d", value);
     return S_OK;
   }
+  // On by default; a runtime whose policy keeps one on ("NAME-stuck" among the faults) takes the
+  // call and ignores it.
+  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override {
+    return host_objects_.put(value);
+  }
+  HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* value) override {
+    return host_objects_.get(value);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override {
+    return web_messages_.put(value);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* value) override {
+    return web_messages_.get(value);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL value) override {
+    return autofill_.put(value);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* value) override {
+    return autofill_.get(value);
+  }
 
  private:
+  struct Switch {
+    explicit Switch(const wchar_t* setting_name)
+        : name(setting_name), stuck(fault(std::wstring(setting_name) + L"-stuck")) {}
+    HRESULT put(BOOL value) {
+      log("setting %s %d", utf8(name).c_str(), value);
+      if (!stuck) on = value;
+      return S_OK;
+    }
+    HRESULT get(BOOL* value) const {
+      *value = on;
+      return S_OK;
+    }
+    const wchar_t* name;
+    bool stuck;
+    BOOL on = TRUE;
+  };
   const bool developer_tools_stuck_ = fault(L"dev-tools-stuck");
   BOOL developer_tools_ = TRUE;
+  Switch host_objects_{L"host-objects"};
+  Switch web_messages_{L"web-messages"};
+  Switch autofill_{L"general-autofill"};
 };
 
 // Arguments and objects that report an address: get_Uri hands out a copy.
@@ -405,6 +445,27 @@ class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEvent
   COREWEBVIEW2_PERMISSION_KIND kind_;
 };
 
+class CertificateErrorArgs final
+    : public Object<ICoreWebView2ServerCertificateErrorDetectedEventArgs> {
+ public:
+  explicit CertificateErrorArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_RequestUri(LPWSTR* value) override {
+    *value = allocate(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  put_Action(COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION value) override {
+    action = value;
+    return S_OK;
+  }
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION action =
+      COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_DEFAULT;
+
+ private:
+  std::wstring uri_;
+};
+using LaunchArgs = CancellableArgs<ICoreWebView2LaunchingExternalUriSchemeEventArgs>;
+
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
 class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {};
 
@@ -447,7 +508,8 @@ KeyPress parse_key(std::wstring spec) {
 // Downloads that never end, kept by the runtime beyond their web view.
 std::vector<DownloadOperation*> stalled_downloads;
 
-class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebView2> {
+class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWebView2_10,
+                                    ICoreWebView2_4, ICoreWebView2> {
  public:
   explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
   // After the browser process has ended, as the real runtime's objects are. Shared with the
@@ -471,6 +533,16 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
                                                     EventRegistrationToken* token) override {
     return permissions_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_ServerCertificateErrorDetected(ICoreWebView2ServerCertificateErrorDetectedEventHandler* h,
+                                     EventRegistrationToken* token) override {
+    return certificate_errors_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_LaunchingExternalUriScheme(ICoreWebView2LaunchingExternalUriSchemeEventHandler* h,
+                                 EventRegistrationToken* token) override {
+    return launches_.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     *settings = new Settings;
@@ -763,6 +835,23 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       fail_process(action.substr(6));
     } else if (action.rfind(L"login:", 0) == 0) {
       ask_for_login(action.substr(6));
+    } else if (action.rfind(L"certificate-error:", 0) == 0) {
+      // The server of a load presents a certificate that nobody trusts.
+      auto* args = new CertificateErrorArgs(action.substr(18));
+      for (auto* h : certificate_errors_.list) h->Invoke(this, args);
+      log("certificate-error %s %s", utf8(action.c_str() + 18).c_str(),
+          args->action == COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL ? "cancelled"
+          : args->action == COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_ALWAYS_ALLOW
+              ? "allowed"
+              : "the runtime's error page with its click-through");
+      args->Release();
+    } else if (action.rfind(L"frame-launch:", 0) == 0) {
+      // A frame navigates to a scheme registered with the system.
+      auto* args = new LaunchArgs(action.substr(13));
+      for (auto* h : launches_.list) h->Invoke(this, args);
+      log("frame-launch %s %s", utf8(action.c_str() + 13).c_str(),
+          args->cancelled ? "cancelled" : "the runtime's dialog, then the program");
+      args->Release();
     } else if (action.rfind(L"permission:", 0) == 0) {
       return ask_permission(action.substr(11));
     } else if (action.rfind(L"download:", 0) == 0) {
@@ -804,6 +893,8 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   Handlers<ICoreWebView2DownloadStartingEventHandler> downloads_;
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> authentication_;
   Handlers<ICoreWebView2PermissionRequestedEventHandler> permissions_;
+  Handlers<ICoreWebView2ServerCertificateErrorDetectedEventHandler> certificate_errors_;
+  Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launches_;
   Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> loading_;
   Handlers<ICoreWebView2NavigationCompletedEventHandler> completed_;

@@ -62,6 +62,12 @@ enum COREWEBVIEW2_PERMISSION_STATE : std::int32_t {
   COREWEBVIEW2_PERMISSION_STATE_DENY = 2,
 };
 
+enum COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION : std::int32_t {
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_ALWAYS_ALLOW = 0,
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL = 1,
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_DEFAULT = 2,
+};
+
 #define VELTRANO_UNUSED_SLOT(name) \
   virtual void STDMETHODCALLTYPE name() {}
 
@@ -174,8 +180,8 @@ struct ICoreWebView2Settings : IUnknown {
       0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
   VELTRANO_UNUSED_SLOT(get_IsScriptEnabled);
   VELTRANO_UNUSED_SLOT(put_IsScriptEnabled);
-  VELTRANO_UNUSED_SLOT(get_IsWebMessageEnabled);
-  VELTRANO_UNUSED_SLOT(put_IsWebMessageEnabled);
+  virtual HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_AreDefaultScriptDialogsEnabled);
   virtual HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_IsStatusBarEnabled);
@@ -184,8 +190,8 @@ struct ICoreWebView2Settings : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_AreDefaultContextMenusEnabled);
   VELTRANO_UNUSED_SLOT(put_AreDefaultContextMenusEnabled);
-  VELTRANO_UNUSED_SLOT(get_AreHostObjectsAllowed);
-  VELTRANO_UNUSED_SLOT(put_AreHostObjectsAllowed);
+  virtual HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* allowed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL allowed) = 0;
   VELTRANO_UNUSED_SLOT(get_IsZoomControlEnabled);
   virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;
 };
@@ -203,8 +209,8 @@ struct ICoreWebView2Settings5 : ICoreWebView2Settings {
   VELTRANO_UNUSED_SLOT(put_AreBrowserAcceleratorKeysEnabled);
   VELTRANO_UNUSED_SLOT(get_IsPasswordAutosaveEnabled);
   VELTRANO_UNUSED_SLOT(put_IsPasswordAutosaveEnabled);
-  VELTRANO_UNUSED_SLOT(get_IsGeneralAutofillEnabled);
-  VELTRANO_UNUSED_SLOT(put_IsGeneralAutofillEnabled);
+  virtual HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_IsPinchZoomEnabled);
   virtual HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL enabled) = 0;
 };
@@ -521,6 +527,73 @@ struct ICoreWebView2_10 : ICoreWebView2_4 {
   virtual HRESULT STDMETHODCALLTYPE
   add_BasicAuthenticationRequested(ICoreWebView2BasicAuthenticationRequestedEventHandler* handler,
                                    EventRegistrationToken* token) = 0;
+};
+
+struct ICoreWebView2ServerCertificateErrorDetectedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x012193ed, 0x7c13, 0x48ff, {0x96, 0x9d, 0xa8, 0x4c, 0x1f, 0x43, 0x2a, 0x14}};
+  VELTRANO_UNUSED_SLOT(get_ErrorStatus);
+  virtual HRESULT STDMETHODCALLTYPE get_RequestUri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(get_ServerCertificate);
+  VELTRANO_UNUSED_SLOT(get_Action);
+  virtual HRESULT STDMETHODCALLTYPE
+  put_Action(COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION action) = 0;
+};
+struct ICoreWebView2ServerCertificateErrorDetectedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2ServerCertificateErrorDetectedEventArgs*> {
+  static constexpr IID iid = {
+      0x969b3a26, 0xd85e, 0x4795, {0x81, 0x99, 0xfe, 0xf5, 0x73, 0x44, 0xda, 0x22}};
+};
+
+// _11 to _13 add five methods after _10's; _14 adds the certificate errors.
+struct ICoreWebView2_14 : ICoreWebView2_10 {
+  static constexpr IID iid = {
+      0x6daa4f10, 0x4a90, 0x4753, {0x88, 0x98, 0x77, 0xc5, 0xdf, 0x53, 0x41, 0x65}};
+  VELTRANO_UNUSED_SLOT(remove_BasicAuthenticationRequested);
+  VELTRANO_UNUSED_SLOT(CallDevToolsProtocolMethodForSession);
+  VELTRANO_UNUSED_SLOT(add_ContextMenuRequested);
+  VELTRANO_UNUSED_SLOT(remove_ContextMenuRequested);
+  VELTRANO_UNUSED_SLOT(add_StatusBarTextChanged);
+  VELTRANO_UNUSED_SLOT(remove_StatusBarTextChanged);
+  VELTRANO_UNUSED_SLOT(get_StatusBarText);
+  VELTRANO_UNUSED_SLOT(get_Profile);
+  virtual HRESULT STDMETHODCALLTYPE add_ServerCertificateErrorDetected(
+      ICoreWebView2ServerCertificateErrorDetectedEventHandler* handler,
+      EventRegistrationToken* token) = 0;
+};
+
+struct ICoreWebView2LaunchingExternalUriSchemeEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x07d1a6c3, 0x7175, 0x4ba1, {0x93, 0x06, 0xe5, 0x93, 0xca, 0x07, 0xe4, 0x6c}};
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(get_InitiatingOrigin);
+  VELTRANO_UNUSED_SLOT(get_IsUserInitiated);
+  VELTRANO_UNUSED_SLOT(get_Cancel);
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+};
+struct ICoreWebView2LaunchingExternalUriSchemeEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2LaunchingExternalUriSchemeEventArgs*> {
+  static constexpr IID iid = {
+      0x74f712e0, 0x8165, 0x43a9, {0xa1, 0x3f, 0x0c, 0xce, 0x59, 0x7e, 0x75, 0xdf}};
+};
+
+// _15 to _17 add eight methods after _14's; _18 adds the launch of external programs.
+struct ICoreWebView2_18 : ICoreWebView2_14 {
+  static constexpr IID iid = {
+      0x7a626017, 0x28be, 0x49b2, {0xb8, 0x65, 0x3b, 0xa2, 0xb3, 0x52, 0x2d, 0x90}};
+  VELTRANO_UNUSED_SLOT(remove_ServerCertificateErrorDetected);
+  VELTRANO_UNUSED_SLOT(ClearServerCertificateErrorActions);
+  VELTRANO_UNUSED_SLOT(add_FaviconChanged);
+  VELTRANO_UNUSED_SLOT(remove_FaviconChanged);
+  VELTRANO_UNUSED_SLOT(get_FaviconUri);
+  VELTRANO_UNUSED_SLOT(GetFavicon);
+  VELTRANO_UNUSED_SLOT(Print);
+  VELTRANO_UNUSED_SLOT(ShowPrintUI);
+  VELTRANO_UNUSED_SLOT(PrintToPdfStream);
+  VELTRANO_UNUSED_SLOT(PostSharedBufferToScript);
+  virtual HRESULT STDMETHODCALLTYPE
+  add_LaunchingExternalUriScheme(ICoreWebView2LaunchingExternalUriSchemeEventHandler* handler,
+                                 EventRegistrationToken* token) = 0;
 };
 
 #undef VELTRANO_UNUSED_SLOT

@@ -10,6 +10,7 @@
 #include "utf.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
+#include "webview2/hardening.h"
 #include "webview2/loader.h"
 
 namespace veltrano::win32::webview2 {
@@ -154,6 +155,7 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
     return Error{std::string("cannot switch the web view's developer tools ") +
                  (settings.developer_tools ? "on" : "off")};
   }
+  if (Result<void> hardened = harden(web_view_.Get(), options.Get()); !hardened) return hardened;
   options->put_IsZoomControlEnabled(settings.zoom_keys);
   options->put_AreDefaultScriptDialogsEnabled(TRUE);
   if (auto pinch = query<ICoreWebView2Settings5>(options.Get())) {
