@@ -1,10 +1,18 @@
 """What a page may ask for. The service's request for notifications brings the client's own
 question, once: the answer holds for the rest of the run and after a restart. A frame of another
 site that asks for the camera, the microphone, notifications and the location, and the service
-asking for the location, get a denial and no dialog of any kind. Each page reports what it got
-as a request to its own host, which the fake service logs."""
+asking for the location, get a denial and no dialog of any kind. Once allowed, the service's
+notifications reach the desktop's notification service (one of the test's own on the session
+bus), a click on one reaches the page, and a foreign frame's never arrive. Each page reports what
+it got as a request to its own host, which the fake service logs."""
 
+import json
+import os
+import signal
+import subprocess
 import time
+
+import sandbox
 
 import harness
 import service
@@ -38,6 +46,61 @@ FRAMED_HOME = service.Page(service.document("Home", _REPORT + """
 navigator.geolocation.getCurrentPosition(() => report("geolocation", "granted"),
     (e) => report("geolocation", e.code === e.PERMISSION_DENIED ? "denied" : "error-" + e.code));
 </script>""" % service.OTHER))
+
+
+NOTIFY_BAND = service.band_color(1)
+NOTIFYING_WITH_FRAME = service.Page(service.document("Home", _REPORT + """
+<button class="band" style="top:0;background:%s" onclick="
+  Notification.requestPermission().then((answer) => report('notifications', answer))">
+  Ask for notifications</button>
+<button class="band" style="top:100px;background:%s" onclick="
+  const shown = new Notification('服务通知', {body: '你有一条新消息'});
+  shown.onshow = () => report('shown', 'yes');
+  shown.onclick = () => report('clicked', 'yes');">Notify</button>
+<iframe src="%s/notifying" style="position:absolute;top:220px;width:600px;height:150px"></iframe>
+""" % (ASK_BAND, NOTIFY_BAND, service.OTHER)))
+# A frame of another site that tries again and again, also after the service was allowed.
+FOREIGN_NOTIFYING = service.Page(service.document("Notifying", _REPORT + """
+<script>
+let tries = 0;
+const timer = setInterval(() => {
+  const shown = new Notification("foreign", {body: "from another site"});
+  shown.onshow = () => report("shown", "yes");
+  shown.onerror = () => report("refused", String(++tries));
+}, 500);
+</script>"""))
+
+
+class NotificationServer:
+    """The test's own desktop notification service on the session's bus, as the session's
+    user."""
+
+    def __init__(self, case):
+        folder = case.session.own_folder("notifications")
+        self.log = os.path.join(folder, "sent.jsonl")
+        env = dict(case.session.env(), PATH="/usr/bin:/bin", HOME=folder)
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "notification_server.py"),
+             self.log], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+            preexec_fn=sandbox.end_with_parent, **case.session.as_user())
+        ready = self.process.stdout.readline().strip()
+        if ready != "ready":
+            raise RuntimeError("the notification server did not start: " + ready +
+                               self.process.stdout.read())
+
+    def sent(self):
+        try:
+            with open(self.log) as f:
+                return [json.loads(line) for line in f]
+        except FileNotFoundError:
+            return []
+
+    def click_last(self):
+        os.kill(self.process.pid, signal.SIGUSR1)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
 
 
 def reports(case, host=service.SERVICE_HOST):
@@ -111,8 +174,42 @@ def others_denied_without_a_dialog(case):
     case.look("permissions-denied")
 
 
+def notifications_reach_the_desktop(case):
+    case.service.pages[service.OTHER_HOST + "/notifying"] = FOREIGN_NOTIFYING
+    server = NotificationServer(case)
+    try:
+        client = case.start_at(NOTIFYING_WITH_FRAME)
+        case.click_color(ASK_BAND, "notifications-home")
+        wid = case.expect_dialog(client, PRODUCT_TITLE, 10, "the client asks the user itself")
+        case.choose_ok(wid)
+        expect_report(case, "notifications", "granted")
+        case.click_color(NOTIFY_BAND, "notifications-allowed")
+        case.expect(lambda: [n for n in server.sent() if n["summary"] == "服务通知"], 10,
+                    "the service's notification reaches the desktop's notification service",
+                    "a notification titled 服务通知", lambda: repr(server.sent()))
+        sent = [n for n in server.sent() if n["summary"] == "服务通知"][0]
+        case.check(sent["body"] == "你有一条新消息", "with the page's text", "你有一条新消息",
+                   repr(sent["body"]))
+        server.click_last()
+        expect_report(case, "clicked", "yes")
+        # The foreign frame has tried all along; none of its notifications arrived.
+        case.expect(lambda: int(reports(case, service.OTHER_HOST).get("refused", "0")) >= 4, 10,
+                    "the foreign frame tried again after the service was allowed",
+                    "four refusals", lambda: repr(reports(case, service.OTHER_HOST)))
+        foreign = [n for n in server.sent() if n["summary"] != "服务通知"]
+        case.check_all([
+            (not foreign, "no notification of the foreign frame reached the desktop", "none",
+             repr(foreign)),
+            ("shown" not in reports(case, service.OTHER_HOST), "the foreign frame showed none",
+             "no report", repr(reports(case, service.OTHER_HOST))),
+        ])
+    finally:
+        server.close()
+
+
 if __name__ == "__main__":
     harness.main({
+        "notifications_reach_the_desktop": notifications_reach_the_desktop,
         "service_notifications_asked_once": service_notifications_asked_once,
         "others_denied_without_a_dialog": others_denied_without_a_dialog,
     })

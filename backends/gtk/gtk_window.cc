@@ -10,6 +10,7 @@
 #include "gobject_ptr.h"
 #include "load_failure.h"
 #include "main_loop_dispatch.h"
+#include "notifications.h"
 #include "permission_requests.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
@@ -179,6 +180,7 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
   watch_engine_signals(view, this);
   watch_permission_requests(view, this);
+  watch_notifications(view, window);
 }
 
 bool GtkWebWindow::while_open(std::function<void(GtkWindow*, WebKitWebView*)> request) {
