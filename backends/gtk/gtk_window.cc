@@ -7,6 +7,7 @@
 
 #include "downloads.h"
 #include "engine_signals.h"
+#include "foreign_frames.h"
 #include "gobject_ptr.h"
 #include "load_failure.h"
 #include "main_loop_dispatch.h"
@@ -181,6 +182,7 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   watch_engine_signals(view, this);
   watch_permission_requests(view, this);
   watch_notifications(view, window);
+  silence_foreign_frames(view);
 }
 
 bool GtkWebWindow::while_open(std::function<void(GtkWindow*, WebKitWebView*)> request) {

@@ -218,6 +218,7 @@ $created
 ^setting host-objects 0\$
 ^setting web-messages 0\$
 ^setting general-autofill 0\$
+^document-script [0-9]+ characters, the frames' rule\$
 ^setting zoom-control 1\$
 ^setting pinch-zoom 1\$
 ^setting default-script-dialogs 1\$

@@ -530,6 +530,21 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
                                    EventRegistrationToken* token) override {
     return authentication_.add(h, token);
   }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override {
+    const std::string text = utf8(script);
+    log("document-script %zu characters%s", text.size(),
+        text.find("self.origin !== service") != std::string::npos ? ", the frames' rule" : "");
+    if (h) {
+      h->AddRef();
+      defer([h] {
+        h->Invoke(S_OK, L"1");
+        h->Release();
+      });
+    }
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
                                                     EventRegistrationToken* token) override {
     return permissions_.add(h, token);

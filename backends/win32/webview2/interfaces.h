@@ -95,6 +95,13 @@ struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler
       0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
 };
 
+// With the script's id.
+struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler
+    : Handler<HRESULT, LPCWSTR> {
+  static constexpr IID iid = {
+      0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
+};
+
 struct ICoreWebView2ExecuteScriptCompletedHandler : Handler<HRESULT, LPCWSTR> {
   static constexpr IID iid = {
       0x49511172, 0xcc67, 0x4bca, {0x99, 0x23, 0x13, 0x71, 0x12, 0xf4, 0xc4, 0xcc}};
@@ -367,7 +374,10 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(
       ICoreWebView2ProcessFailedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_ProcessFailed);
-  VELTRANO_UNUSED_SLOT(AddScriptToExecuteOnDocumentCreated);
+  // Runs `script` in every document of the view, frames included, before the document's own.
+  virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) = 0;
   VELTRANO_UNUSED_SLOT(RemoveScriptToExecuteOnDocumentCreated);
   virtual HRESULT STDMETHODCALLTYPE
   ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;

@@ -10,6 +10,7 @@
 #include "utf.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
+#include "webview2/foreign_frames.h"
 #include "webview2/hardening.h"
 #include "webview2/loader.h"
 
@@ -156,6 +157,9 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
                  (settings.developer_tools ? "on" : "off")};
   }
   if (Result<void> hardened = harden(web_view_.Get(), options.Get()); !hardened) return hardened;
+  if (FAILED(silence_foreign_frames(web_view_.Get()))) {
+    return Error{"cannot add the web view's script for frames of other sites"};
+  }
   options->put_IsZoomControlEnabled(settings.zoom_keys);
   options->put_AreDefaultScriptDialogsEnabled(TRUE);
   if (auto pinch = query<ICoreWebView2Settings5>(options.Get())) {
