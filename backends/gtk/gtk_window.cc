@@ -8,9 +8,13 @@
 #include "context_menu.h"
 #include "downloads.h"
 #include "engine_signals.h"
+#include "foreign_frames.h"
 #include "gobject_ptr.h"
 #include "leaving.h"
+#include "load_failure.h"
 #include "main_loop_dispatch.h"
+#include "notifications.h"
+#include "permission_requests.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
 #include "zoom.h"
@@ -168,11 +172,16 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_with_tls_errors),
+                   this);
   watch_top_level_links(view, on_link_stopped, this);
   trim_context_menus(view);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
   watch_engine_signals(view, this);
   watch_leaving(window, view, this);
+  watch_permission_requests(view, this);
+  watch_notifications(view, window);
+  silence_foreign_frames(view);
 }
 
 bool GtkWebWindow::while_open(std::function<void(GtkWindow*, WebKitWebView*)> request) {
@@ -284,27 +293,49 @@ void GtkWebWindow::on_resource_load_started(WebKitWebView* view, WebKitWebResour
 
 void GtkWebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
+  if (event == WEBKIT_LOAD_STARTED) self->failed_ = false;
   if (event == WEBKIT_LOAD_REDIRECTED) {
     self->report_top_level_load(TopLevelLoadReport::Redirected, webkit_web_view_get_uri(view));
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     self->report_load(PageLoadEvent::Started);
-  } else if (event == WEBKIT_LOAD_FINISHED) {
-    self->report_load(PageLoadEvent::Finished);  // also after a failed or refused load
+  } else if (event == WEBKIT_LOAD_FINISHED && !std::exchange(self->failed_, false)) {
+    // Also after a refused load; a load that got no document was reported as failed already.
+    self->report_load(PageLoadEvent::Finished);
   }
 }
 
 gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
                                       gpointer data) {
-  // A refusal that the guard hears of leaves the view on its page, without the engine's error
-  // page, which any other failed load gets. The end of the load follows as for any failed load:
-  // the navigation is over, which matters when a service page redirected off the service.
   auto* self = static_cast<GtkWebWindow*>(data);
+  // A refusal that the guard hears of leaves the view on its page, without the engine's error
+  // page. The end of the load follows as for any failed load: the navigation is over, which
+  // matters when a service page redirected off the service.
   if (uri == nullptr) return FALSE;
   if (refused_before_sending(error)) {
     self->report_blocked(uri);
     return TRUE;
   }
-  return refused_by_policy(error) && self->report_refused(uri, self->origins_.find(uri));
+  if (refused_by_policy(error)) return self->report_refused(uri, self->origins_.find(uri));
+  if (!failed_without_document(error)) return FALSE;
+  self->report_failed(uri);
+  return TRUE;
+}
+
+gboolean GtkWebWindow::on_load_failed_with_tls_errors(WebKitWebView*, char* uri, GTlsCertificate*,
+                                                      GTlsCertificateFlags, gpointer data) {
+  // Handled here, the engine raises no load-failed for it: there is no exception to add.
+  static_cast<GtkWebWindow*>(data)->report_failed(uri);
+  return TRUE;
+}
+
+void GtkWebWindow::report_failed(const char* uri) {
+  // The core shows its own page in place of the engine's error page, which it never gets.
+  failed_ = true;
+  if (view_ == nullptr) return;
+  const char* address = uri != nullptr && *uri != '\0' ? uri : webkit_web_view_get_uri(view_);
+  if (address != nullptr && handlers_.page_load) {
+    handlers_.page_load(*this, address, PageLoadEvent::Failed);
+  }
 }
 
 void GtkWebWindow::on_link_stopped(WebKitUserContentManager*, JSCValue* message, gpointer data) {

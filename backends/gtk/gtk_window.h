@@ -66,6 +66,9 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, char* uri,
                                  GError* error, gpointer self);
+  static gboolean on_load_failed_with_tls_errors(WebKitWebView* view, char* uri,
+                                                 GTlsCertificate* certificate,
+                                                 GTlsCertificateFlags errors, gpointer self);
   static void on_link_stopped(WebKitUserContentManager* manager, JSCValue* message, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
 
@@ -79,6 +82,8 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   void tell_refusal(const std::string& uri, const std::optional<NavigationOrigin>& origin);
   NewWindowResponse report_new_window(WebKitNavigationAction* action);
   void report_load(PageLoadEvent event);
+  // A top-level load of `uri` that got no document; the engine's end of it is not reported.
+  void report_failed(const char* uri);
   void load(const std::string& uri);
 
   const std::string label_;
@@ -93,6 +98,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   // requests wait here.
   bool filter_in_place_ = false;
   std::vector<std::function<void(WebKitWebView*)>> waiting_;
+  bool failed_ = false;  // the load that ends next failed
   std::unique_ptr<NavigationPacer> pacer_ = std::make_unique<NavigationPacer>();
   NavigationOrigins origins_;
   // A page's empty window; what it is then sent to is the page's new-window request.

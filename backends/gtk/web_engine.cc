@@ -49,6 +49,9 @@ GObjectPtr<WebKitSettings> create_web_settings(const WindowSettings& settings) {
   // Script-opened windows must reach the new-window handler (WebView2 reports them too); the
   // handler never lets one open.
   webkit_settings_set_javascript_can_open_windows_automatically(web.get(), TRUE);
+  // A call of the service's needs its camera and microphone; whether it may have them is the
+  // permission handler's to say, for each request.
+  webkit_settings_set_enable_media_stream(web.get(), TRUE);
   // Pages of a web service draw fine on the CPU, and WebGL still works; leaving the GPU out
   // spares the web process its GL context and driver at no cost to start-up (the README has the
   // figures).

@@ -10,6 +10,11 @@ void show_recovery_page(Window& window) {
   window.navigate(recovery_page().href());
 }
 
+void give_up_load(Window& window, LoadGeneration& load_generation) {
+  load_generation.fetch_add(1);
+  show_recovery_page(window);
+}
+
 void end_connecting_state(Window& window, LoadGeneration& load_generation) {
   load_generation.fetch_add(1);
   window.set_title(config::kProductTitle);

@@ -1,5 +1,5 @@
-// The two ends a load can come to outside the page's own events: the recovery page in its place
-// (a stall, an ended content process), or the connecting state simply ended (a download).
+// The ends a load can come to besides a finished page: the recovery page in its place (a stall,
+// a failed load, an ended content process), or the connecting state simply ended (a download).
 #pragma once
 
 #include "main/shell_state.h"
@@ -9,6 +9,11 @@ namespace veltrano {
 
 // The product title, then the recovery page. Failures are ignored.
 void show_recovery_page(Window& window);
+
+// The load is over without a page: every waiting watchdog is silenced, so that none brings the
+// recovery page a second time over whatever the user opens from this one, and the recovery page
+// is shown.
+void give_up_load(Window& window, LoadGeneration& load_generation);
 
 // Silences every waiting watchdog and restores the product title, as a finished service page
 // does.

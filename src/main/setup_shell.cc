@@ -11,6 +11,7 @@
 #include "main/handle_download.h"
 #include "main/handle_login_request.h"
 #include "main/handle_menu_command.h"
+#include "main/handle_permission_request.h"
 #include "main/handle_process_failure.h"
 #include "main/leave_program.h"
 #include "main/main_window.h"
@@ -68,7 +69,8 @@ Result<MenuBar> application_menu() {
 // The engine reports addresses as text; one that does not parse is let through (navigation),
 // denied (new window, unless it opens an empty window) or ignored (page load).
 WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
-                                  const ShellOptions& options) {
+                                  const ShellOptions& options,
+                                  const std::filesystem::path& data_folder) {
   return WebViewHandlers{
       .navigation =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
@@ -117,6 +119,12 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
           [load_generation = state.load_generation](Window& window, WebProcessFailure failure) {
             handle_process_failure(window, failure, *load_generation);
           },
+      .permission =
+          [app, dialog_gate = state.dialog_gate,
+           answers = std::make_shared<PermissionAnswers>(data_folder / kPermissionAnswersFile)](
+              Window&, const PermissionRequest& request, PermissionAnswer answer) {
+            handle_permission_request(app, request, std::move(answer), answers, dialog_gate);
+          },
       .authentication =
           [load_generation = state.load_generation](Window& window, std::string_view address,
                                                     RequestFrame frame) {
@@ -156,7 +164,7 @@ Result<void> setup_shell(const AppHandle& app, const ShellOptions& options) {
   settings.data_folder = *local_data / config::kIdentifier / "webview-profile";
 
   Result<std::shared_ptr<Window>> created =
-      app->create_window(settings, web_view_handlers(app, state, options));
+      app->create_window(settings, web_view_handlers(app, state, options, settings.data_folder));
   if (!created) return main_window_not_created(created.error());
   const std::shared_ptr<Window> window = *std::move(created);
   if (!window) return Error{"cannot create the main window"};

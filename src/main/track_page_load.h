@@ -1,4 +1,5 @@
-// The page-load handler of the main window: a finished service page ends the connecting state.
+// The page-load handler of the main window: a finished service page ends the connecting state, a
+// failed one gives way to the recovery page.
 #pragma once
 
 #include "main/shell_state.h"

@@ -13,6 +13,8 @@ namespace veltrano {
 inline constexpr std::size_t kWaitingWorkerStack = 64 * 1024;
 // The external-link confirmation, which hands the link to the opener.
 inline constexpr std::size_t kOpenerWorkerStack = 1024 * 1024;
+// A permission question, which then writes the remembered answers.
+inline constexpr std::size_t kPermissionWorkerStack = 256 * 1024;
 // The downloads' worker: the download folder, then the file made in it.
 inline constexpr std::size_t kDownloadWorkerStack = 1024 * 1024;
 

@@ -130,6 +130,41 @@ struct DownloadRequest {
 // (the download or its web view went meanwhile) is reported to download_finished as failed.
 using DownloadAnswer = std::function<void(std::optional<std::filesystem::path> destination)>;
 
+// What a document asks to use. Each engine names its own kinds; the backend maps every one it
+// knows to one of these, and the rest to Other.
+enum class PermissionKind {
+  Notifications,
+  Camera,
+  Microphone,
+  ClipboardRead,
+  Geolocation,
+  Midi,
+  WindowManagement,
+  Sensors,
+  AutomaticDownloads,
+  FileAccess,
+  LocalFonts,
+  PointerLock,
+  MediaDevices,    // the list of cameras and microphones, without using one
+  ProtectedMedia,  // a key system for encrypted media
+  StorageAccess,   // a frame's own cookies and storage under the service's page
+  Other,
+};
+
+// A permission request. Every text is as the engine reports it, and outside input.
+struct PermissionRequest {
+  std::string_view origin = {};  // of the document that asks; empty when the engine does not say
+  // One request may ask for several at once (a call's camera and microphone): all or nothing.
+  std::vector<PermissionKind> kinds = {};
+  RequestFrame frame = RequestFrame::Unknown;
+  UserGesture gesture = UserGesture::Unknown;
+};
+
+// The answer to a permission request, given once, from any thread; the backend hands it to the
+// engine on its loop (and drops it when the request has gone meanwhile). The engine never keeps
+// an answer of its own: each request is answered by the client.
+using PermissionAnswer = std::function<void(bool allowed)>;
+
 // An engine process behind the web view that ended or stopped answering.
 enum class WebProcessFailure {
   PageContentEnded,   // the page's content process ended: crash, kill, memory limit
@@ -169,6 +204,9 @@ struct WebViewHandlers {
   // A download that was given a destination has ended; false when it failed or was cancelled.
   std::function<void(const std::filesystem::path& destination, bool succeeded)> download_finished;
   std::function<void(Window& window, WebProcessFailure failure)> process_failed;
+  // A document asks for a permission; the engine waits (not the loop) until `answer` is given.
+  std::function<void(Window& window, const PermissionRequest& request, PermissionAnswer answer)>
+      permission;
   // A server asks for HTTP credentials for `url` (an origin is enough). True lets the engine show
   // its own login prompt; false cancels the request without a prompt.
   std::function<bool(Window& window, std::string_view url, RequestFrame frame)> authentication;

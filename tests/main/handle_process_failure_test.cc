@@ -48,6 +48,21 @@ TEST(HandleProcessFailure, OnlyAnEndedPageOrEngineGivesTheRecoveryPage) {
   }
 }
 
+// The recovery page's own process ended: showing it again could end the same way at once, and
+// again; the view stays until the user asks for another page.
+TEST(HandleProcessFailure, RecoveryPageIsNotShownOverItself) {
+  const std::string page = recovery_page();
+  const std::string root = page.substr(0, page.rfind('/') + 1);
+  for (const std::string& current : {page, root}) {
+    SCOPED_TRACE(current);
+    FakeCore core;
+    core.window->set_current_url(current);
+    core.process_failed(WebProcessFailure::PageContentEnded);
+    EXPECT_TRUE(core.window->record().navigations.empty());
+    EXPECT_EQ(core.generation(), 0u);
+  }
+}
+
 // A crash during a stalled load: the recovery page comes once, and the load's watchdog cannot
 // bring it again over whatever the user opened from it meanwhile.
 TEST(HandleProcessFailure, WaitingWatchdogStaysSilent) {

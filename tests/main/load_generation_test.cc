@@ -81,6 +81,22 @@ TEST(LoadGenerationProtocol, EachEventMovesTheCounterAsAgreed) {
        0,
        {},
        0},
+      {"Failed of a service page",
+       [](FakeCore& c) { c.page_load(service_page("/a"), PageLoadEvent::Failed); },
+       1,
+       {kProduct},
+       0,
+       {recovery_page()}},
+      {"Failed of the recovery page",
+       [](FakeCore& c) { c.page_load(recovery_page(), PageLoadEvent::Failed); },
+       0,
+       {},
+       0},
+      {"Failed of another host",
+       [](FakeCore& c) { c.page_load("https://elsewhere.example/", PageLoadEvent::Failed); },
+       0,
+       {},
+       0},
       {"new-window request for a service page",
        [](FakeCore& c) {
          c.open_new_window(service_page("/a"), {.initiator_url = service_home()});
@@ -153,6 +169,25 @@ TEST(ConnectionWatchdog, FinishedLoadSilencesIt) {
   EXPECT_EQ(record.titles, (std::vector<std::string>{kConnecting, kProduct}));
   EXPECT_TRUE(record.navigations.empty());
   EXPECT_EQ(core.generation(), 2u);
+}
+
+// A failed load and then a failed reconnect from the recovery page: the page comes at once
+// after each attempt, and the watchdogs of both attempts stay silent.
+TEST(ConnectionWatchdog, FailedLoadGivesTheRecoveryPageOncePerAttempt) {
+  FakeCore core;
+  core.app->hold_threads(true);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ASSERT_TRUE(core.navigate(service_home()));
+    core.page_load(service_home(), PageLoadEvent::Failed);
+    ASSERT_TRUE(core.navigate(recovery_page()));  // the fallback's navigation
+    core.page_load(recovery_page(), PageLoadEvent::Finished);
+  }
+  core.app->run_held_threads();
+  core.app->wait_for_threads();
+  const fake::WindowRecord record = core.window->record();
+  EXPECT_EQ(record.titles,
+            (std::vector<std::string>{kConnecting, kProduct, kConnecting, kProduct}));
+  EXPECT_EQ(record.navigations, (std::vector<std::string>{recovery_page(), recovery_page()}));
 }
 
 TEST(ConnectionWatchdog, FinishedOfAnEarlierLoadSilencesEveryWaitingWatchdog) {

@@ -47,6 +47,14 @@
 #   session-end: the same page when the session ends: the end waits while the page is asked;
 #          the user leaves: status 0.
 #   hung-page: a page that never answers; Quit ends the client after its deadline, status 0.
+#   permissions: the service's request for notifications brings the client's own question (its
+#          close button denies), and the answer is kept in the profile; a frame of another site
+#          asking for the camera, the microphone, notifications or the location, and the service
+#          asking for the location, are denied with no dialog; the service's second request for
+#          notifications is answered from the kept answer; no answer is left to the runtime's
+#          prompt or kept in its profile.
+#   hardening: a frame's navigation to mailto: and to a custom scheme is cancelled (no runtime
+#          dialog, no program); a certificate error is answered with cancel, not clicked through.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -112,6 +120,20 @@ case $scenario in
   leaving) actions="unsaved;menu:退出;answer:stay;close-button;answer:leave" ;;
   session-end) actions="unsaved;end-session;answer:leave" ;;
   hung-page) actions="hang;menu:退出" ;;
+  permissions)
+    other=https://elsewhere.example/widget
+    actions="permission:notifications:https://$host/home;permission:camera:$other"
+    actions="$actions;permission:microphone:$other;permission:notifications:$other"
+    actions="$actions;permission:geolocation:$other;permission:geolocation:https://$host/home"
+    actions="$actions;permission:notifications:https://$host/home;menu:退出"
+    # The prefix is shared: an answer kept by an earlier run would leave nothing to ask.
+    find "$prefix/drive_c/users" -path '*com.veltrano.desktop/webview-profile/veltrano-permissions' \
+      -delete 2>/dev/null || true
+    ;;
+  hardening)
+    actions="frame-launch:mailto:someone@example.org;frame-launch:veltrano-test:open?x=1"
+    actions="$actions;certificate-error:https://$host/home;menu:退出"
+    ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
@@ -213,7 +235,29 @@ case $scenario in
     close_confirmation_and_window
     ;;
   asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery | \
-    leaving | session-end | hung-page) ;;
+    leaving | session-end | hung-page | hardening) ;;
+  permissions)
+    # The main window and the question share the title; the question is the narrower one.
+    question=""
+    until [ -n "$question" ]; do
+      for window in $(windows_of_client "Veltrano" 2>/dev/null); do
+        width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p')
+        [ "${width:-800}" -ge 800 ] || question=$window
+      done
+      client_ended && fail "the client ended before it asked"
+      [ -n "$question" ] || sleep 0.1
+    done
+    close_window "$question"
+    question_closed() { [ "$(windows_of_client "Veltrano" 2>/dev/null | wc -l)" -le 1 ]; }
+    wait_for "the question to close" question_closed
+    most=0
+    while kill -0 "$client" 2>/dev/null; do
+      count=$(windows_of_client "Veltrano" 2>/dev/null | wc -l)
+      [ "$count" -le "$most" ] || most=$count
+      sleep 0.05
+    done
+    [ "$most" -le 1 ] || fail "$most windows titled Veltrano after the question, expected 1"
+    ;;
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -240,6 +284,10 @@ $created
 ^icon ([0-9]+)x([0-9]+), system size \1x\2\$
 ^bounds 0 0 1280 840\$
 ^setting dev-tools 0\$
+^setting host-objects 0\$
+^setting web-messages 0\$
+^setting general-autofill 0\$
+^document-script [0-9]+ characters, the frames' rule\$
 ^setting zoom-control 1\$
 ^setting pinch-zoom 1\$
 ^setting default-script-dialogs 1\$
@@ -375,6 +423,34 @@ EXPECTED
 ^menu 退出 chosen\$
 EXPECTED
     ;;
+  hardening)
+    expect_log_in_order <<EXPECTED
+^frame-launch mailto:someone@example\.org cancelled\$
+^frame-launch veltrano-test:open\?x=1 cancelled\$
+^certificate-error https://$host/home cancelled\$
+EXPECTED
+    ;;
+  permissions)
+    other='https://elsewhere\.example/widget'
+    expect_log_in_order <<EXPECTED
+^permission notifications https://$host/home asked, the answer deferred\$
+^deferral completed\$
+^permission notifications https://$host/home denied, saves-in-profile 0\$
+^permission camera $other denied, saves-in-profile 0\$
+^permission microphone $other denied, saves-in-profile 0\$
+^permission notifications $other denied, saves-in-profile 0\$
+^permission geolocation $other denied, saves-in-profile 0\$
+^permission geolocation https://$host/home denied, saves-in-profile 0\$
+^permission notifications https://$host/home denied, saves-in-profile 0\$
+EXPECTED
+    ! grep -q "the runtime's prompt" "$work/log" || fail "a request was left to the runtime's prompt"
+    kept=$(find "$prefix/drive_c/users" \
+      -path '*com.veltrano.desktop/webview-profile/veltrano-permissions' | head -1)
+    [ -n "$kept" ] && [ "$(cat "$kept")" = "notifications=deny" ] ||
+      fail "the answer kept in the profile: '$(cat "$kept" 2>/dev/null)', expected notifications=deny"
+    ;;
+esac
+case $scenario in
   links)
     expect_log <<EXPECTED
 ^starting https://elsewhere\.example/away cancelled; title Veltrano\$

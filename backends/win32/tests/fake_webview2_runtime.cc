@@ -14,7 +14,10 @@
 //   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
 //   "download-then-crash:URL" whose browser process ends before the client answers;
 //   "unsaved" (the page's beforeunload asks from now on), "hang" (the page answers nothing),
-//   "answer:stay" or "answer:leave" to the leave prompt, "close-button", "end-session".
+//   "answer:stay" or "answer:leave" to the leave prompt, "close-button", "end-session";
+//   "permission:KIND:URL" of a document that asks (KIND as the log names it, e.g. notifications;
+//   the next action waits for the answer); "certificate-error:URL"; "frame-launch:URL" of a
+//   frame's navigation to a registered scheme.
 // The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
@@ -141,10 +144,49 @@ class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settin
     log("setting pinch-zoom %d", value);
     return S_OK;
   }
+  // On by default; a runtime whose policy keeps one on ("NAME-stuck" among the faults) takes the
+  // call and ignores it.
+  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override {
+    return host_objects_.put(value);
+  }
+  HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* value) override {
+    return host_objects_.get(value);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override {
+    return web_messages_.put(value);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* value) override {
+    return web_messages_.get(value);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL value) override {
+    return autofill_.put(value);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* value) override {
+    return autofill_.get(value);
+  }
 
  private:
+  struct Switch {
+    explicit Switch(const wchar_t* setting_name)
+        : name(setting_name), stuck(fault(std::wstring(setting_name) + L"-stuck")) {}
+    HRESULT put(BOOL value) {
+      log("setting %s %d", utf8(name).c_str(), value);
+      if (!stuck) on = value;
+      return S_OK;
+    }
+    HRESULT get(BOOL* value) const {
+      *value = on;
+      return S_OK;
+    }
+    const wchar_t* name;
+    bool stuck;
+    BOOL on = TRUE;
+  };
   const bool developer_tools_stuck_ = fault(L"dev-tools-stuck");
   BOOL developer_tools_ = TRUE;
+  Switch host_objects_{L"host-objects"};
+  Switch web_messages_{L"web-messages"};
+  Switch autofill_{L"general-autofill"};
 };
 
 // Arguments and objects that report an address: get_Uri hands out a copy.
@@ -407,6 +449,81 @@ class DownloadArgs final : public Object<ICoreWebView2DownloadStartingEventArgs>
   DownloadOperation* operation_;
 };
 
+// The kinds as the log and the page actions name them.
+const std::pair<COREWEBVIEW2_PERMISSION_KIND, const wchar_t*> kPermissionNames[] = {
+    {COREWEBVIEW2_PERMISSION_KIND_MICROPHONE, L"microphone"},
+    {COREWEBVIEW2_PERMISSION_KIND_CAMERA, L"camera"},
+    {COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION, L"geolocation"},
+    {COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS, L"notifications"},
+    {COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ, L"clipboard-read"},
+    {COREWEBVIEW2_PERMISSION_KIND_WINDOW_MANAGEMENT, L"window-management"},
+};
+
+class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs3,
+                                           ICoreWebView2PermissionRequestedEventArgs2,
+                                           ICoreWebView2PermissionRequestedEventArgs> {
+ public:
+  PermissionArgs(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind)
+      : uri_(std::move(uri)), kind_(kind) {}
+  ~PermissionArgs() override {
+    if (deferral) deferral->Release();
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override {
+    *value = allocate(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* value) override {
+    *value = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = TRUE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE value) override {
+    state = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
+    if (!deferral) deferral = new Deferral;
+    deferral->AddRef();
+    *value = deferral;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL value) override {
+    saves_in_profile = value;
+    return S_OK;
+  }
+  COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+  BOOL saves_in_profile = TRUE;  // the runtime's default
+  Deferral* deferral = nullptr;  // taken by the handler: the request waits for it
+
+ private:
+  std::wstring uri_;
+  COREWEBVIEW2_PERMISSION_KIND kind_;
+};
+
+class CertificateErrorArgs final
+    : public Object<ICoreWebView2ServerCertificateErrorDetectedEventArgs> {
+ public:
+  explicit CertificateErrorArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_RequestUri(LPWSTR* value) override {
+    *value = allocate(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  put_Action(COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION value) override {
+    action = value;
+    return S_OK;
+  }
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION action =
+      COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_DEFAULT;
+
+ private:
+  std::wstring uri_;
+};
+using LaunchArgs = CancellableArgs<ICoreWebView2LaunchingExternalUriSchemeEventArgs>;
+
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
 
 // The DevTools protocol's events, one receiver per event name, each raised with its parameters.
@@ -540,7 +657,8 @@ KeyPress parse_key(std::wstring spec) {
 // Downloads that never end, kept by the runtime beyond their web view.
 std::vector<DownloadOperation*> stalled_downloads;
 
-class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebView2> {
+class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWebView2_10,
+                                    ICoreWebView2_4, ICoreWebView2> {
  public:
   explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
   ~WebView() override {
@@ -564,6 +682,35 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   add_BasicAuthenticationRequested(ICoreWebView2BasicAuthenticationRequestedEventHandler* h,
                                    EventRegistrationToken* token) override {
     return authentication_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override {
+    const std::string text = utf8(script);
+    log("document-script %zu characters%s", text.size(),
+        text.find("self.origin !== service") != std::string::npos ? ", the frames' rule" : "");
+    if (h) {
+      h->AddRef();
+      defer([h] {
+        h->Invoke(S_OK, L"1");
+        h->Release();
+      });
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
+                                                    EventRegistrationToken* token) override {
+    return permissions_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_ServerCertificateErrorDetected(ICoreWebView2ServerCertificateErrorDetectedEventHandler* h,
+                                     EventRegistrationToken* token) override {
+    return certificate_errors_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_LaunchingExternalUriScheme(ICoreWebView2LaunchingExternalUriSchemeEventHandler* h,
+                                 EventRegistrationToken* token) override {
+    return launches_.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     *settings = new Settings;
@@ -899,6 +1046,38 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     args->Release();
   }
 
+  // A document's request; without an answer the runtime would show its own prompt (state
+  // DEFAULT). The next page action waits until the client has answered.
+  void ask_permission(const std::wstring& spec) {
+    const std::size_t colon = spec.find(L':');
+    const std::wstring name = spec.substr(0, colon), uri = spec.substr(colon + 1);
+    COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+    for (const auto& [known, known_name] : kPermissionNames) {
+      if (name == known_name) kind = known;
+    }
+    auto* args = new PermissionArgs(uri, kind);
+    for (auto* h : permissions_.list) h->Invoke(this, args);
+    log("permission %s %s asked%s", utf8(name.c_str()).c_str(), utf8(uri.c_str()).c_str(),
+        args->deferral ? ", the answer deferred" : "");
+    AddRef();
+    auto answered = [this, args, name, uri] {
+      const char* state = args->state == COREWEBVIEW2_PERMISSION_STATE_ALLOW ? "allowed"
+                          : args->state == COREWEBVIEW2_PERMISSION_STATE_DENY
+                              ? "denied"
+                              : "the runtime's prompt";
+      log("permission %s %s %s, saves-in-profile %d", utf8(name.c_str()).c_str(),
+          utf8(uri.c_str()).c_str(), state, args->saves_in_profile);
+      args->Release();
+      next_page_action();
+      Release();
+    };
+    if (args->deferral) {
+      args->deferral->then(std::move(answered));
+    } else {
+      answered();
+    }
+  }
+
   // The engine's own choice is its download folder and the URL's last segment; the file is
   // "downloaded" at once to wherever the client says, once its handler has answered (a deferral
   // it took completed); `then` runs after that. A stalled download stays in progress, held by
@@ -1009,6 +1188,25 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       fail_process(action.substr(6));
     } else if (action.rfind(L"login:", 0) == 0) {
       ask_for_login(action.substr(6));
+    } else if (action.rfind(L"certificate-error:", 0) == 0) {
+      // The server of a load presents a certificate that nobody trusts.
+      auto* args = new CertificateErrorArgs(action.substr(18));
+      for (auto* h : certificate_errors_.list) h->Invoke(this, args);
+      log("certificate-error %s %s", utf8(action.c_str() + 18).c_str(),
+          args->action == COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL ? "cancelled"
+          : args->action == COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_ALWAYS_ALLOW
+              ? "allowed"
+              : "the runtime's error page with its click-through");
+      args->Release();
+    } else if (action.rfind(L"frame-launch:", 0) == 0) {
+      // A frame navigates to a scheme registered with the system.
+      auto* args = new LaunchArgs(action.substr(13));
+      for (auto* h : launches_.list) h->Invoke(this, args);
+      log("frame-launch %s %s", utf8(action.c_str() + 13).c_str(),
+          args->cancelled ? "cancelled" : "the runtime's dialog, then the program");
+      args->Release();
+    } else if (action.rfind(L"permission:", 0) == 0) {
+      return ask_permission(action.substr(11));
     } else if (action.rfind(L"download:", 0) == 0) {
       download(action.substr(9));
     } else if (action.rfind(L"download-stalled:", 0) == 0) {
@@ -1096,6 +1294,9 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   Handlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   Handlers<ICoreWebView2DownloadStartingEventHandler> downloads_;
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> authentication_;
+  Handlers<ICoreWebView2PermissionRequestedEventHandler> permissions_;
+  Handlers<ICoreWebView2ServerCertificateErrorDetectedEventHandler> certificate_errors_;
+  Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launches_;
   Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> loading_;
   Handlers<ICoreWebView2NavigationCompletedEventHandler> completed_;

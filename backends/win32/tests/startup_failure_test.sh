@@ -12,6 +12,8 @@
 #   unanswering-runtime     FAKE_RUNTIME_DLL beside it as WebView2Loader.dll, never answering the
 #                           environment's creation
 #   developer-tools-stuck-on  the same, keeping its developer tools on whatever it is told
+#   host-objects-stuck-on, web-messages-stuck-on, general-autofill-stuck-on  the same, keeping
+#                           that setting on whatever it is told
 # In the registered cases FAKE_RUNTIME_DLL lies where the version folder keeps its client DLL,
 # except in the last one, so that only the registration keeps the client from using it.
 set -eu
@@ -38,6 +40,12 @@ case $case in
     cp "$runtime" "$work/WebView2Loader.dll"
     faults=dev-tools-stuck
     expected="cannot switch the web view's developer tools off"
+    ;;
+  host-objects-stuck-on | web-messages-stuck-on | general-autofill-stuck-on)
+    cp "$runtime" "$work/WebView2Loader.dll"
+    setting=${case%-stuck-on}
+    faults=$setting-stuck
+    expected="cannot switch the web view's $(echo "$setting" | tr - ' ') off"
     ;;
   no-key) expected=$missing ;;
   empty-pv)

@@ -17,6 +17,7 @@
 #include "webview2/asset_responses.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
+#include "webview2/permission_requests.h"
 
 namespace veltrano::win32::webview2 {
 namespace {
@@ -372,6 +373,8 @@ Result<void> attach_events(ICoreWebView2Environment* environment,
           [state](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
             return on_key(state, args);
           }),
+      watch_permission_requests(web_view, state->handlers.permission, state->host.run_later,
+                                window),
       web_view->AddWebResourceRequestedFilter(asset_filter.c_str(),
                                               COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
       subscribe<ICoreWebView2WebResourceRequestedEventHandler>(

@@ -50,6 +50,33 @@ enum COREWEBVIEW2_DOWNLOAD_STATE : std::int32_t {
   COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED = 2,
 };
 
+enum COREWEBVIEW2_PERMISSION_KIND : std::int32_t {
+  COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION = 0,
+  COREWEBVIEW2_PERMISSION_KIND_MICROPHONE = 1,
+  COREWEBVIEW2_PERMISSION_KIND_CAMERA = 2,
+  COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION = 3,
+  COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS = 4,
+  COREWEBVIEW2_PERMISSION_KIND_OTHER_SENSORS = 5,
+  COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ = 6,
+  COREWEBVIEW2_PERMISSION_KIND_MULTIPLE_AUTOMATIC_DOWNLOADS = 7,
+  COREWEBVIEW2_PERMISSION_KIND_FILE_READ_WRITE = 8,
+  COREWEBVIEW2_PERMISSION_KIND_AUTOPLAY = 9,
+  COREWEBVIEW2_PERMISSION_KIND_LOCAL_FONTS = 10,
+  COREWEBVIEW2_PERMISSION_KIND_MIDI_SYSTEM_EXCLUSIVE_MESSAGES = 11,
+  COREWEBVIEW2_PERMISSION_KIND_WINDOW_MANAGEMENT = 12,
+};
+enum COREWEBVIEW2_PERMISSION_STATE : std::int32_t {
+  COREWEBVIEW2_PERMISSION_STATE_DEFAULT = 0,
+  COREWEBVIEW2_PERMISSION_STATE_ALLOW = 1,
+  COREWEBVIEW2_PERMISSION_STATE_DENY = 2,
+};
+
+enum COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION : std::int32_t {
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_ALWAYS_ALLOW = 0,
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL = 1,
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_DEFAULT = 2,
+};
+
 #define VELTRANO_UNUSED_SLOT(name) \
   virtual void STDMETHODCALLTYPE name() {}
 
@@ -75,6 +102,13 @@ struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler
     : Handler<HRESULT, ICoreWebView2Controller*> {
   static constexpr IID iid = {
       0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
+};
+
+// With the script's id.
+struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler
+    : Handler<HRESULT, LPCWSTR> {
+  static constexpr IID iid = {
+      0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
 };
 
 struct ICoreWebView2ExecuteScriptCompletedHandler : Handler<HRESULT, LPCWSTR> {
@@ -162,8 +196,8 @@ struct ICoreWebView2Settings : IUnknown {
       0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
   VELTRANO_UNUSED_SLOT(get_IsScriptEnabled);
   VELTRANO_UNUSED_SLOT(put_IsScriptEnabled);
-  VELTRANO_UNUSED_SLOT(get_IsWebMessageEnabled);
-  VELTRANO_UNUSED_SLOT(put_IsWebMessageEnabled);
+  virtual HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_AreDefaultScriptDialogsEnabled);
   virtual HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_IsStatusBarEnabled);
@@ -172,8 +206,8 @@ struct ICoreWebView2Settings : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_AreDefaultContextMenusEnabled);
   VELTRANO_UNUSED_SLOT(put_AreDefaultContextMenusEnabled);
-  VELTRANO_UNUSED_SLOT(get_AreHostObjectsAllowed);
-  VELTRANO_UNUSED_SLOT(put_AreHostObjectsAllowed);
+  virtual HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* allowed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL allowed) = 0;
   VELTRANO_UNUSED_SLOT(get_IsZoomControlEnabled);
   virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;
 };
@@ -191,8 +225,8 @@ struct ICoreWebView2Settings5 : ICoreWebView2Settings {
   VELTRANO_UNUSED_SLOT(put_AreBrowserAcceleratorKeysEnabled);
   VELTRANO_UNUSED_SLOT(get_IsPasswordAutosaveEnabled);
   VELTRANO_UNUSED_SLOT(put_IsPasswordAutosaveEnabled);
-  VELTRANO_UNUSED_SLOT(get_IsGeneralAutofillEnabled);
-  VELTRANO_UNUSED_SLOT(put_IsGeneralAutofillEnabled);
+  virtual HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* enabled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL enabled) = 0;
   VELTRANO_UNUSED_SLOT(get_IsPinchZoomEnabled);
   virtual HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL enabled) = 0;
 };
@@ -347,6 +381,38 @@ struct ICoreWebView2WindowCloseRequestedEventHandler : Handler<ICoreWebView2*, I
       0x5c19e9e0, 0x092f, 0x486b, {0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39}};
 };
 
+struct ICoreWebView2Deferral;
+
+struct ICoreWebView2PermissionRequestedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x973ae2ef, 0xff18, 0x4894, {0x8f, 0xb2, 0x3c, 0x75, 0x8f, 0x04, 0x68, 0x10}};
+  // The document that asks, a frame's included.
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user_initiated) = 0;
+  VELTRANO_UNUSED_SLOT(get_State);
+  virtual HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+};
+struct ICoreWebView2PermissionRequestedEventArgs2 : ICoreWebView2PermissionRequestedEventArgs {
+  static constexpr IID iid = {
+      0x74d7127f, 0x9de6, 0x4200, {0x87, 0x34, 0x42, 0xd6, 0xfb, 0x4f, 0xf7, 0x41}};
+  VELTRANO_UNUSED_SLOT(get_Handled);
+  VELTRANO_UNUSED_SLOT(put_Handled);
+};
+struct ICoreWebView2PermissionRequestedEventArgs3 : ICoreWebView2PermissionRequestedEventArgs2 {
+  static constexpr IID iid = {
+      0xe61670bc, 0x3dce, 0x4177, {0x86, 0xd2, 0xc6, 0x29, 0xae, 0x3c, 0xb6, 0xac}};
+  VELTRANO_UNUSED_SLOT(get_SavesInProfile);
+  // FALSE: the state set for this request holds for it alone and is not kept in the profile.
+  virtual HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL saves) = 0;
+};
+struct ICoreWebView2PermissionRequestedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*> {
+  static constexpr IID iid = {
+      0x15e1c6a3, 0xc72a, 0x4df3, {0x91, 0xd7, 0xd0, 0x97, 0xfb, 0xec, 0x6b, 0xfd}};
+};
+
 struct ICoreWebView2 : IUnknown {
   static constexpr IID iid = {
       0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
@@ -373,12 +439,17 @@ struct ICoreWebView2 : IUnknown {
   VELTRANO_UNUSED_SLOT(remove_FrameNavigationCompleted);
   VELTRANO_UNUSED_SLOT(add_ScriptDialogOpening);
   VELTRANO_UNUSED_SLOT(remove_ScriptDialogOpening);
-  VELTRANO_UNUSED_SLOT(add_PermissionRequested);
+  // Raised for the page's requests and for its frames' (which no frame handler settles).
+  virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(
+      ICoreWebView2PermissionRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_PermissionRequested);
   virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(
       ICoreWebView2ProcessFailedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_ProcessFailed);
-  VELTRANO_UNUSED_SLOT(AddScriptToExecuteOnDocumentCreated);
+  // Runs `script` in every document of the view, frames included, before the document's own.
+  virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) = 0;
   VELTRANO_UNUSED_SLOT(RemoveScriptToExecuteOnDocumentCreated);
   virtual HRESULT STDMETHODCALLTYPE
   ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;
@@ -542,6 +613,73 @@ struct ICoreWebView2_10 : ICoreWebView2_4 {
   virtual HRESULT STDMETHODCALLTYPE
   add_BasicAuthenticationRequested(ICoreWebView2BasicAuthenticationRequestedEventHandler* handler,
                                    EventRegistrationToken* token) = 0;
+};
+
+struct ICoreWebView2ServerCertificateErrorDetectedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x012193ed, 0x7c13, 0x48ff, {0x96, 0x9d, 0xa8, 0x4c, 0x1f, 0x43, 0x2a, 0x14}};
+  VELTRANO_UNUSED_SLOT(get_ErrorStatus);
+  virtual HRESULT STDMETHODCALLTYPE get_RequestUri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(get_ServerCertificate);
+  VELTRANO_UNUSED_SLOT(get_Action);
+  virtual HRESULT STDMETHODCALLTYPE
+  put_Action(COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION action) = 0;
+};
+struct ICoreWebView2ServerCertificateErrorDetectedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2ServerCertificateErrorDetectedEventArgs*> {
+  static constexpr IID iid = {
+      0x969b3a26, 0xd85e, 0x4795, {0x81, 0x99, 0xfe, 0xf5, 0x73, 0x44, 0xda, 0x22}};
+};
+
+// _11 to _13 add five methods after _10's; _14 adds the certificate errors.
+struct ICoreWebView2_14 : ICoreWebView2_10 {
+  static constexpr IID iid = {
+      0x6daa4f10, 0x4a90, 0x4753, {0x88, 0x98, 0x77, 0xc5, 0xdf, 0x53, 0x41, 0x65}};
+  VELTRANO_UNUSED_SLOT(remove_BasicAuthenticationRequested);
+  VELTRANO_UNUSED_SLOT(CallDevToolsProtocolMethodForSession);
+  VELTRANO_UNUSED_SLOT(add_ContextMenuRequested);
+  VELTRANO_UNUSED_SLOT(remove_ContextMenuRequested);
+  VELTRANO_UNUSED_SLOT(add_StatusBarTextChanged);
+  VELTRANO_UNUSED_SLOT(remove_StatusBarTextChanged);
+  VELTRANO_UNUSED_SLOT(get_StatusBarText);
+  VELTRANO_UNUSED_SLOT(get_Profile);
+  virtual HRESULT STDMETHODCALLTYPE add_ServerCertificateErrorDetected(
+      ICoreWebView2ServerCertificateErrorDetectedEventHandler* handler,
+      EventRegistrationToken* token) = 0;
+};
+
+struct ICoreWebView2LaunchingExternalUriSchemeEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0x07d1a6c3, 0x7175, 0x4ba1, {0x93, 0x06, 0xe5, 0x93, 0xca, 0x07, 0xe4, 0x6c}};
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(get_InitiatingOrigin);
+  VELTRANO_UNUSED_SLOT(get_IsUserInitiated);
+  VELTRANO_UNUSED_SLOT(get_Cancel);
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+};
+struct ICoreWebView2LaunchingExternalUriSchemeEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2LaunchingExternalUriSchemeEventArgs*> {
+  static constexpr IID iid = {
+      0x74f712e0, 0x8165, 0x43a9, {0xa1, 0x3f, 0x0c, 0xce, 0x59, 0x7e, 0x75, 0xdf}};
+};
+
+// _15 to _17 add eight methods after _14's; _18 adds the launch of external programs.
+struct ICoreWebView2_18 : ICoreWebView2_14 {
+  static constexpr IID iid = {
+      0x7a626017, 0x28be, 0x49b2, {0xb8, 0x65, 0x3b, 0xa2, 0xb3, 0x52, 0x2d, 0x90}};
+  VELTRANO_UNUSED_SLOT(remove_ServerCertificateErrorDetected);
+  VELTRANO_UNUSED_SLOT(ClearServerCertificateErrorActions);
+  VELTRANO_UNUSED_SLOT(add_FaviconChanged);
+  VELTRANO_UNUSED_SLOT(remove_FaviconChanged);
+  VELTRANO_UNUSED_SLOT(get_FaviconUri);
+  VELTRANO_UNUSED_SLOT(GetFavicon);
+  VELTRANO_UNUSED_SLOT(Print);
+  VELTRANO_UNUSED_SLOT(ShowPrintUI);
+  VELTRANO_UNUSED_SLOT(PrintToPdfStream);
+  VELTRANO_UNUSED_SLOT(PostSharedBufferToScript);
+  virtual HRESULT STDMETHODCALLTYPE
+  add_LaunchingExternalUriScheme(ICoreWebView2LaunchingExternalUriSchemeEventHandler* handler,
+                                 EventRegistrationToken* token) = 0;
 };
 
 #undef VELTRANO_UNUSED_SLOT

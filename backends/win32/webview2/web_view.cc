@@ -10,6 +10,8 @@
 #include "utf.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
+#include "webview2/foreign_frames.h"
+#include "webview2/hardening.h"
 #include "webview2/leaving.h"
 #include "webview2/loader.h"
 
@@ -155,6 +157,10 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
       (developer_tools != FALSE) != settings.developer_tools) {
     return Error{std::string("cannot switch the web view's developer tools ") +
                  (settings.developer_tools ? "on" : "off")};
+  }
+  if (Result<void> hardened = harden(web_view_.Get(), options.Get()); !hardened) return hardened;
+  if (FAILED(silence_foreign_frames(web_view_.Get()))) {
+    return Error{"cannot add the web view's script for frames of other sites"};
   }
   options->put_IsZoomControlEnabled(settings.zoom_keys);
   options->put_AreDefaultScriptDialogsEnabled(TRUE);
