@@ -24,7 +24,9 @@
 #          under a numbered name; a navigation that turns into a download ends the connecting
 #          title; while a download is still in progress, one whose browser process ends before
 #          the client has answered is reported failed (its reserved file removed), the answer
-#          not given to the ended engine.
+#          not given to the ended engine. A download that the runtime restarts after an
+#          interruption lands in its file, which the client kept meanwhile; one interrupted for
+#          good is resumed, then cancelled, and leaves no file.
 #   stalled-loads: a service link whose server keeps it waiting is replaced by another such
 #          link, whose load an external link then cancels: the runtime completes each of them as
 #          cancelled, the title stays the connecting one, and the recovery page still comes when
@@ -80,6 +82,8 @@ case $scenario in
     actions="login:https://$host/account;login:https://elsewhere.example/account"
     actions="$actions;download:https://$host/files/report.txt;download:https://$host/files/report.txt"
     actions="$actions;download-navigation:https://$host/files/attachment.txt"
+    actions="$actions;download-restarted:https://$host/files/restarted.txt"
+    actions="$actions;download-broken:https://$host/files/broken.txt"
     actions="$actions;download-stalled:https://$host/files/big.bin"
     actions="$actions;download-then-crash:https://$host/files/lost.txt;menu:退出"
     # The user's download folder, as the known folder is redirected per user.
@@ -289,13 +293,20 @@ EXPECTED
 ^starting https://$host/files/attachment\.txt allowed; title 正在连接… · Veltrano\$
 ^download https://$host/files/attachment\.txt started, handled 1, to $downloads\\\\attachment\.txt\$
 ^completed https://$host/files/attachment\.txt cancelled; title Veltrano\$
+^download https://$host/files/restarted\.txt interrupted 18, can-resume 0\$
+^download https://$host/files/restarted\.txt restarted by the runtime\$
+^download https://$host/files/restarted\.txt completed\$
+^download https://$host/files/broken\.txt interrupted 12, can-resume 1\$
+^download https://$host/files/broken\.txt resumed by the client\$
+^download https://$host/files/broken\.txt cancelled by the client\$
 ^download https://$host/files/big\.bin started, handled 1, to $downloads\\\\big\.bin, stalled\$
 ^download https://$host/files/lost\.txt asked, the answer deferred\$
 ^process-failed browser\$
 EXPECTED
-    for file in "report.txt" "report (1).txt"; do
+    for file in "report.txt" "report (1).txt" "restarted.txt"; do
       grep -q "downloaded by the fake runtime" "$work/downloads/$file" || fail "no download in $file"
     done
+    [ ! -e "$work/downloads/broken.txt" ] || fail "the download given up left broken.txt"
     [ ! -e "$work/downloads/lost.txt" ] ||
       fail "the download lost with its web view was not reported failed: lost.txt is still there"
     ! grep -q "^download https://$host/files/lost\.txt lost" "$work/log" ||

@@ -11,6 +11,8 @@
 //   "window:URL"; "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
 //   "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
 //   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
+//   "download-restarted:URL" interrupted and started again by the runtime;
+//   "download-broken:URL" interrupted for good;
 //   "download-then-crash:URL" whose browser process ends before the client answers.
 // The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
@@ -295,7 +297,43 @@ class DownloadOperation final : public WithUri<ICoreWebView2DownloadOperation> {
     *value = state;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE
+  get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* value) override {
+    *value = reason;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CanResume(BOOL* value) override {
+    *value = can_resume;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Resume() override {
+    if (state != COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED || !can_resume) return E_UNEXPECTED;
+    if (resumed) resumed();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Cancel() override {
+    if (cancelled) std::exchange(cancelled, nullptr)();
+    return S_OK;
+  }
+  // The state changed: raised from a message of its own.
+  void change(
+      COREWEBVIEW2_DOWNLOAD_STATE now,
+      COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON why = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE,
+      BOOL resumable = FALSE) {
+    AddRef();
+    defer([this, now, why, resumable] {
+      state = now;
+      reason = why;
+      can_resume = resumable;
+      for (auto* h : state_changed.list) h->Invoke(this, nullptr);
+      Release();
+    });
+  }
   COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
+  BOOL can_resume = FALSE;
+  std::function<void()> resumed;    // what the runtime does on Resume
+  std::function<void()> cancelled;  // and on Cancel
   Handlers<ICoreWebView2StateChangedEventHandler> state_changed;
 };
 
@@ -792,37 +830,38 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     args->Release();
   }
 
+  // How a download the client has placed goes on.
+  enum class DownloadRun {
+    Completes,  // at once
+    Stalls,     // stays in progress, held by the runtime (not the web view) while it lives
+    // Interrupted (a server without ranges), then started again by the runtime from its first
+    // byte, and completed. Whether CanResume is then TRUE the documentation leaves open: here
+    // it is FALSE, the harder case for the client.
+    RestartsByItself,
+    // Interrupted by the network, resumable; every Resume is interrupted again.
+    FailsForGood,
+  };
+
   // The engine's own choice is its download folder and the URL's last segment; the file is
-  // "downloaded" at once to wherever the client says, once its handler has answered (a deferral
-  // it took completed); `then` runs after that. A stalled download stays in progress, held by
-  // the runtime (not the web view) as long as the process lives; a web view whose browser process
-  // has ended downloads nothing and reports nothing.
-  void download(const std::wstring& uri, std::function<void()> then = {}, bool stalls = false) {
+  // "downloaded" to wherever the client says, once its handler has answered (a deferral it took
+  // completed); `then` runs after that. A web view whose browser process has ended downloads
+  // nothing and reports nothing.
+  void download(const std::wstring& uri, std::function<void()> then = {},
+                DownloadRun run = DownloadRun::Completes) {
     auto* operation = new DownloadOperation(uri);
     auto* args = new DownloadArgs(
         operation, L"C:\\users\\engine\\Downloads\\" + uri.substr(uri.rfind(L'/') + 1));
     for (auto* h : downloads_.list) h->Invoke(this, args);
     log("download %s asked%s", utf8(uri.c_str()).c_str(),
         args->deferral ? ", the answer deferred" : "");
-    auto go_on = [dead = dead, uri, args, operation, stalls, then = std::move(then)] {
+    auto go_on = [dead = dead, uri, args, operation, run, then = std::move(then)] {
+      const bool stalls = run == DownloadRun::Stalls;
       log("download %s %s, handled %d, to %s%s", utf8(uri.c_str()).c_str(),
           *dead             ? "lost with the browser process"
           : args->cancelled ? "cancelled"
                             : "started",
           args->handled, utf8(args->path.c_str()).c_str(), stalls ? ", stalled" : "");
-      if (stalls) {
-        operation->AddRef();
-        stalled_downloads.push_back(operation);
-      } else if (!args->cancelled && !*dead) {
-        FILE* file = _wfopen(args->path.c_str(), L"wb");
-        if (file) {
-          std::fputs("downloaded by the fake runtime\n", file);
-          std::fclose(file);
-        }
-        operation->state =
-            file ? COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED : COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED;
-        for (auto* h : operation->state_changed.list) h->Invoke(operation, nullptr);
-      }
+      if (!args->cancelled && !*dead) run_download(operation, args->path, run);
       args->Release();
       operation->Release();
       if (then) then();
@@ -831,6 +870,78 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       args->deferral->then(std::move(go_on));
     } else {
       go_on();
+    }
+  }
+
+  static bool write_download(const std::wstring& path, const char* content) {
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file) return false;
+    std::fputs(content, file);
+    std::fclose(file);
+    return true;
+  }
+
+  static void run_download(DownloadOperation* operation, const std::wstring& path,
+                           DownloadRun run) {
+    const std::string name = [operation] {
+      LPWSTR uri = nullptr;
+      operation->get_Uri(&uri);
+      const std::string text = utf8(uri);
+      CoTaskMemFree(uri);
+      return text;
+    }();
+    operation->AddRef();  // held by the runtime until the download has ended
+    const auto complete = [operation, path, name] {
+      // The client's reserved file is still there unless the client gave the download up.
+      const bool kept = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+      log("download %s completed%s", name.c_str(),
+          kept ? "" : ", but its file was removed meanwhile");
+      const bool written = write_download(path, "downloaded by the fake runtime\n");
+      operation->change(
+          written ? COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED : COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+          written ? COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE
+                  : COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED);
+      operation->Release();
+    };
+    switch (run) {
+      case DownloadRun::Stalls:
+        stalled_downloads.push_back(operation);
+        return;
+      case DownloadRun::Completes:
+        return complete();
+      case DownloadRun::RestartsByItself:
+        write_download(path, "the first part\n");
+        log("download %s interrupted %d, can-resume 0", name.c_str(),
+            COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_SERVER_NO_RANGE);
+        operation->change(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+                          COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_SERVER_NO_RANGE);
+        return defer([operation, name, complete] {
+          log("download %s restarted by the runtime", name.c_str());
+          operation->change(COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS);
+          defer(complete);
+        });
+      case DownloadRun::FailsForGood: {
+        write_download(path, "the first part\n");
+        const auto interrupt = [operation, name] {
+          log("download %s interrupted %d, can-resume 1", name.c_str(),
+              COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED);
+          operation->change(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+                            COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED, TRUE);
+        };
+        operation->resumed = [operation, name, interrupt] {
+          log("download %s resumed by the client", name.c_str());
+          operation->change(COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS);
+          defer(interrupt);
+        };
+        operation->cancelled = [operation, name] {
+          log("download %s cancelled by the client", name.c_str());
+          operation->resumed = nullptr;
+          operation->change(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+                            COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED);
+          operation->Release();
+        };
+        return interrupt();
+      }
     }
   }
 
@@ -895,7 +1006,11 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     } else if (action.rfind(L"download:", 0) == 0) {
       download(action.substr(9));
     } else if (action.rfind(L"download-stalled:", 0) == 0) {
-      download(action.substr(17), {}, true);
+      download(action.substr(17), {}, DownloadRun::Stalls);
+    } else if (action.rfind(L"download-restarted:", 0) == 0) {
+      download(action.substr(19), {}, DownloadRun::RestartsByItself);
+    } else if (action.rfind(L"download-broken:", 0) == 0) {
+      download(action.substr(16), {}, DownloadRun::FailsForGood);
     } else if (action.rfind(L"download-then-crash:", 0) == 0) {
       download(action.substr(20));
       fail_process(L"browser");
