@@ -18,6 +18,10 @@
 #          it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
 #          browser process gets a new web view, which the client then sends to the recovery page,
 #          whose Alt+Home reconnects.
+#   menu-keys: with the page focused, Alt alone and F10 open the menu bar, Alt+Space the window
+#          menu and Alt+H the help menu; letters choose the menus and their items (Refresh, Home,
+#          Quit), whose labels stay as they are; the client calls nothing of the runtime's inside
+#          the key event.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
 #          gives later through a deferral, and land in the user's download folder, the second
@@ -106,6 +110,13 @@ case $scenario in
     actions="runtime-update;crash:browser;page-key:Alt+Home;menu:退出" faults="restart-fails-once"
     ;;
   engine-lost) actions="crash:browser" faults="restart-fails" ;;
+  menu-keys)
+    actions="page-key:Alt;menu-state;menu-char:p;menu-state;menu-char:r"
+    actions="$actions;page-key:F10;menu-state;menu-char:p;menu-char:h"
+    actions="$actions;page-key:Alt+Space;menu-state;menu-escape;menu-escape"
+    actions="$actions;page-key:Alt+H;menu-state;menu-escape;menu-escape;menu-state"
+    actions="$actions;page-key:Alt;menu-char:p;menu-char:q"
+    ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
@@ -207,6 +218,7 @@ case $scenario in
     close_confirmation_and_window
     ;;
   asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery) ;;
+  menu-keys) ;;  # ends with the keys for Quit
   menu)
     # The main window and the About notice share the title; count both while the client runs.
     most=0
@@ -225,6 +237,8 @@ client=""
 [ "$status" -eq "$expected_status" ] || fail "exit status $status, expected $expected_status"
 [ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
 
+! grep -q "refused: inside the key event" "$work/log" ||
+  fail "the client called the runtime from inside its key event"
 expect_log <<EXPECTED
 $created
 ^environment .*\\\\AppData\\\\Local\\\\com\\.veltrano\\.desktop\\\\webview-profile\$
@@ -331,6 +345,28 @@ case $scenario in
 EXPECTED
     ! grep -q "^environment failed: 0x8007064e" "$work/log" ||
       fail "the client made its new web view from the runtime that the update removed"
+    ;;
+  menu-keys)
+    expect_log_in_order <<EXPECTED
+^completed https://$host/home; title Veltrano\$
+^page-key Alt handled by the client\$
+^menu-state menu bar\$
+^menu-char p\$
+^menu-state menu 页面\$
+^menu-char r\$
+^navigate https://$host/home\$
+^page-key F10 handled by the client\$
+^menu-state menu bar\$
+^menu-char h\$
+^navigate https://$host/home\$
+^page-key Alt\+Space handled by the client\$
+^menu-state window menu\$
+^page-key Alt\+H handled by the client\$
+^menu-state menu 帮助\$
+^menu-state none\$
+^page-key Alt handled by the client\$
+^menu-char q\$
+EXPECTED
     ;;
   engine-lost)
     expect_log_in_order <<EXPECTED

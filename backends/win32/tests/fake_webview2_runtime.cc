@@ -9,6 +9,7 @@
 //   runtime's error page), "redirect:URL>TARGET", "download-navigation:URL": a link whose server
 //   keeps it waiting, fails, redirects or sends an attachment; "same-document:URL"; "frame:URL";
 //   "window:URL"; "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
+//   "menu-char:LETTER" and "menu-escape" typed while a menu is open; "menu-state";
 //   "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
 //   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
 //   "download-restarted:URL" interrupted and started again by the runtime;
@@ -500,6 +501,9 @@ KeyPress parse_key(std::wstring spec) {
     press.shift |= modifier == L"Shift";
     spec.erase(0, plus + 1);
   }
+  if (spec == L"Alt") press = KeyPress{.key = VK_MENU, .alt = true};
+  if (spec == L"Space") press.key = VK_SPACE;
+  if (spec == L"Escape") press.key = VK_ESCAPE;
   if (spec == L"Home") press.key = VK_HOME;
   if (spec == L"Left") press.key = VK_LEFT;
   if (spec.size() >= 2 && spec[0] == L'F') press.key = VK_F1 + std::stoi(spec.substr(1)) - 1;
@@ -543,6 +547,11 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    // The browser process waits for the key event's handler, which cannot call out meanwhile.
+    if (in_key_event_) {
+      log("navigate %s refused: inside the key event", utf8(uri).c_str());
+      return RPC_E_CANTCALLOUT_ININPUTSYNCCALL;
+    }
     log("navigate %s%s", utf8(uri).c_str(), *dead ? " refused: the browser process has ended" : "");
     if (*dead) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     start_later(uri);
@@ -562,6 +571,10 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   }
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
                                           ICoreWebView2ExecuteScriptCompletedHandler* h) override {
+    if (in_key_event_) {
+      log("script %s refused: inside the key event", utf8(script).c_str());
+      return RPC_E_CANTCALLOUT_ININPUTSYNCCALL;
+    }
     log("script %s", utf8(script).c_str());
     if (h) h->Invoke(S_OK, L"null");
     return S_OK;
@@ -757,6 +770,19 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     });
   }
 
+  // The key's event as the page's input: true when the client took it.
+  bool raise_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, INT lparam) {
+    auto* args = new KeyArgs(kind, key, lparam);
+    in_key_event_ = true;
+    for (auto* h : keys.list) h->Invoke(nullptr, args);
+    in_key_event_ = false;
+    const bool handled = args->handled;
+    args->Release();
+    return handled;
+  }
+
+  // One press, as the user types it: Alt goes down first and up last; while it is held the keys
+  // are system keys with the context bit set, and F10 is one too.
   void press_key(const std::wstring& spec) {
     const KeyPress press = parse_key(spec);
     // What GetKeyState then reports on this thread, as while the user holds the modifiers.
@@ -768,15 +794,56 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     pressed[VK_CONTROL] = press.control ? 0x80 : 0;
     pressed[VK_SHIFT] = press.shift ? 0x80 : 0;
     SetKeyboardState(pressed);
-    // One press, not repeated; with Alt held the context bit is set, as in WM_SYSKEYDOWN.
-    auto* args = new KeyArgs(press.alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
-                                       : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
-                             press.key, press.alt ? 1 | (1 << 29) : 1);
-    for (auto* h : keys.list) h->Invoke(nullptr, args);
+    constexpr INT kContext = 1 << 29;
+    constexpr INT kReleased = static_cast<INT>((1u << 30) | (1u << 31));
+    const bool alt_alone = press.key == VK_MENU;
+    bool handled = false;
+    if (press.alt)
+      handled |= raise_key(COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN, VK_MENU, 1 | kContext);
+    if (!alt_alone) {
+      const bool system = press.alt || press.key == VK_F10;
+      const INT context = press.alt ? kContext : 0;
+      handled |= raise_key(system ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                  : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+                           press.key, 1 | context);
+      handled |= raise_key(
+          system ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP,
+          press.key, 1 | context | kReleased);
+    }
+    if (press.alt) {
+      handled |= raise_key(alt_alone ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP
+                                     : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP,
+                           VK_MENU, 1 | (alt_alone ? kContext : 0) | kReleased);
+    }
     SetKeyboardState(held);
     log("page-key %s %s", utf8(spec.c_str()).c_str(),
-        args->handled ? "handled by the client" : "left to the page");
-    args->Release();
+        handled ? "handled by the client" : "left to the page");
+  }
+
+  // Which menu is open: one of the bar's (by its label), the window menu, the bar alone
+  // (keyboard mode, no menu open yet), or none.
+  void log_menu_state() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetCurrentThreadId(), &info);
+    std::string state = info.flags & GUI_INMENUMODE ? "menu bar" : "none";
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    if (popup && IsWindowVisible(popup)) {
+      const auto shown = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+      HMENU bar = GetMenu(host_);
+      HMENU window_menu = GetSystemMenu(host_, FALSE);
+      state = "other menu";
+      if (shown && (shown == window_menu || shown == GetSubMenu(window_menu, 0))) {
+        state = "window menu";
+      }
+      for (int i = 0; shown && bar && i < GetMenuItemCount(bar); ++i) {
+        if (GetSubMenu(bar, i) != shown) continue;
+        wchar_t text[64] = {};
+        GetMenuStringW(bar, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        state = "menu " + utf8(text);
+      }
+    }
+    log("menu-state %s", state.c_str());
   }
 
   // "browser", "renderer", "unresponsive", "frame" or "gpu"; a crash of the browser process
@@ -991,6 +1058,15 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
       log("key %s", utf8(action.c_str() + 4).c_str());
       PostMessageW(host_, WM_KEYDOWN, key, 1);
       PostMessageW(host_, WM_KEYUP, key, 1 | (3u << 30));
+    } else if (action.rfind(L"menu-char:", 0) == 0) {
+      // A letter typed while a menu is open.
+      log("menu-char %s", utf8(action.c_str() + 10).c_str());
+      PostMessageW(host_, WM_CHAR, action[10], 1);
+    } else if (action == L"menu-escape") {
+      log("menu-escape");
+      PostMessageW(host_, WM_KEYDOWN, VK_ESCAPE, 1);
+    } else if (action == L"menu-state") {
+      log_menu_state();
     } else if (action.rfind(L"page-key:", 0) == 0) {
       // A key typed while the page has the focus: the controller's accelerator event.
       press_key(action.substr(9));
@@ -1040,6 +1116,7 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   std::wstring source_;
   std::wstring filter_;
   std::optional<Navigation> pending_;
+  bool in_key_event_ = false;
   // Ids as the runtime hands them out need not be small: these go beyond 32 bits.
   UINT64 next_navigation_id_ = 0x1'0000'0000ull + GetTickCount();
   Handlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
