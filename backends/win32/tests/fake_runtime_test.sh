@@ -1,8 +1,10 @@
 #!/bin/sh
 # fake_runtime_test.sh WINE_RUN PREFIX VELTRANO_EXE FAKE_RUNTIME_DLL SERVICE_HOST SCENARIO
 # PLACEMENT: runs the whole client under Wine on the fake WebView2 runtime, placed beside it as
-# WebView2Loader.dll (PLACEMENT beside) or installed per machine the way Microsoft's updater
-# registers it, with no WebView2Loader.dll (PLACEMENT installed). Every scenario starts
+# WebView2Loader.dll with no runtime installed (PLACEMENT beside), installed per machine the way
+# Microsoft's updater registers it (installed), installed so and also beside it, where the
+# installed one must be used (installed-and-beside), or installed per user as Microsoft Edge
+# Beta, the only channel there is (beta). Every scenario starts
 # normally (menu, 1280 x 840, at least 800 x 600, the web view's settings, the recovery page
 # served with its policy, the service home with the connecting title); then
 #   links: a page's link to another site is refused and handed to the confirmation; a page's
@@ -53,22 +55,30 @@ work=$(mktemp -d)
 . "$(dirname "$0")/runtime_registration.sh"
 cleanup() {
   [ -z "$client" ] || kill "$client" 2>/dev/null || true
-  [ "$placement" = beside ] || unregister_runtimes
+  unregister_runtimes
   rm -rf "$work"
 }
 trap cleanup EXIT
 cp "$executable" "$work/veltrano.exe"
+unregister_runtimes
+installed="^created through the installed runtime, check-running-instance 1, runtime-type 0\$"
 case $placement in
   beside)
     cp "$runtime" "$work/WebView2Loader.dll"
     created="^created through WebView2Loader\\.dll\$"
     ;;
-  installed)
-    unregister_runtimes
+  installed | installed-and-beside)
     folder=$work/EdgeWebView/Application/130.0.2849.39
     install_fake_runtime "$runtime" "$folder"
     register_runtime machine 130.0.2849.39 "$folder"
-    created="^created through the installed runtime, check-running-instance 1, runtime-type 0\$"
+    [ "$placement" = installed ] || cp "$runtime" "$work/WebView2Loader.dll"
+    created=$installed
+    ;;
+  beta)
+    folder=$work/Edge\ Beta/Application/131.0.2903.9
+    install_fake_runtime "$runtime" "$folder"
+    register_runtime user 131.0.2903.9 "$folder" "$beta_channel"
+    created=$installed
     ;;
   *) echo "unknown placement $placement" >&2; exit 2 ;;
 esac
@@ -235,6 +245,8 @@ status=0
 wait "$client" || status=$?
 client=""
 [ "$status" -eq "$expected_status" ] || fail "exit status $status, expected $expected_status"
+! grep -q "^created through WebView2Loader" "$work/log" || [ "$placement" = beside ] ||
+  fail "the client used the WebView2Loader.dll beside it although a runtime is installed"
 [ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
 
 ! grep -q "refused: inside the key event" "$work/log" ||
