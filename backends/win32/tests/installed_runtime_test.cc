@@ -41,11 +41,10 @@ TEST(RuntimeVersion, ComparesPartByPartAgainstTheMinimum) {
     bool usable;
   };
   const Case cases[] = {
-      {{{101, 0, 1210, 39}}, true},  {{{101, 0, 1210, 40}}, true},
-      {{{101, 1, 0, 0}}, true},      {{{130, 0, 0, 0}}, true},
-      {{{101, 0, 1210, 38}}, false}, {{{101, 0, 1150, 46}}, false},
-      {{{100, 9, 9999, 9999}}, false}, {{{86, 0, 616, 0}}, false},
-      {{{11, 0, 1210, 39}}, false},  {{{0, 0, 0, 0}}, false},
+      {{{101, 0, 1210, 39}}, true},    {{{101, 0, 1210, 40}}, true},  {{{101, 1, 0, 0}}, true},
+      {{{130, 0, 0, 0}}, true},        {{{101, 0, 1210, 38}}, false}, {{{101, 0, 1150, 46}}, false},
+      {{{100, 9, 9999, 9999}}, false}, {{{86, 0, 616, 0}}, false},    {{{11, 0, 1210, 39}}, false},
+      {{{0, 0, 0, 0}}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.version >= kMinimumRuntimeVersion, c.usable) << format_runtime_version(c.version);
@@ -138,11 +137,10 @@ TEST(ChooseInstalledRuntime, NamesTheMissingRuntime) {
        "the Microsoft Edge WebView2 Runtime 100.0.1185.29 is too old: version 101.0.1210.39 or "
        "later is needed"},
       {"a channel too old, named",
-       {machine(L"", L""),
-        RuntimeRegistration{.version = L"100.0.1185.29",
-                            .version_folder = L"",
-                            .application_folder = L"C:\\Edge Beta",
-                            .product = "Microsoft Edge Beta"}},
+       {machine(L"", L""), RuntimeRegistration{.version = L"100.0.1185.29",
+                                               .version_folder = L"",
+                                               .application_folder = L"C:\\Edge Beta",
+                                               .product = "Microsoft Edge Beta"}},
        "Microsoft Edge Beta 100.0.1185.29 is too old: version 101.0.1210.39 or later is needed"},
       {"registered folder without the DLL",
        {machine(L"130.0.2849.39", machine_folder), user(L"100.0.1185.29", L"")},
