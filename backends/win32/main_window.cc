@@ -86,6 +86,7 @@ Result<void> MainWindow::create_web_view(std::string first_page) {
   auto web_view = webview2::WebView::create(handle_, settings, handlers_, std::move(host), *this);
   if (!web_view) return web_view.error();
   web_view_ = *std::move(web_view);
+  if (IsIconic(handle_)) web_view_->set_visible(false);  // made again while minimised
   fit_web_view();
   if (GetFocus() == handle_) web_view_->focus();
   return {};
@@ -248,6 +249,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_SIZE:
+      if (web_view_ &&
+          (wparam == SIZE_MINIMIZED || wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED)) {
+        web_view_->set_visible(wparam != SIZE_MINIMIZED);
+      }
       fit_web_view();
       return 0;
     case WM_MOVE:

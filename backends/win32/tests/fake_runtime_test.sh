@@ -17,7 +17,8 @@
 #          answered, with an error, and never left to the network.
 #   keys-and-crashes: keys typed in the page run the menu's accelerators (Alt+Left, Alt+Home, F5)
 #          and leave other keys to the page; the window gives the page the focus and tells it when
-#          it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
+#          it moves; the minimised window's page is not rendered, the restored one's is; an
+#          ended renderer brings the recovery page, whose F5 reconnects; an ended
 #          browser process gets a new web view, which the client then sends to the recovery page,
 #          whose Alt+Home reconnects.
 #   menu-keys: with the page focused, Alt alone and F10 open the menu bar, Alt+Space the window
@@ -89,7 +90,8 @@ case $scenario in
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="crash:renderer;menu:退出" faults="refuse-ok-responses" ;;
   keys-and-crashes)
-    actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
+    actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;minimize;restore"
+    actions="$actions;crash:renderer"
     actions="$actions;page-key:F5;crash:browser;page-key:Alt+Home;menu:退出"
     ;;
   downloads-and-logins)
@@ -254,6 +256,7 @@ client=""
 expect_log <<EXPECTED
 $created
 ^environment .*\\\\AppData\\\\Local\\\\com\\.veltrano\\.desktop\\\\webview-profile\$
+^options browser-arguments --dns-prefetch-disable --no-pings, target 101\\.0\\.1210\\.39\$
 ^menu 页面\|帮助\$
 ^minimum-client 800x600\$
 ^icon ([0-9]+)x([0-9]+), system size \1x\2\$
@@ -293,6 +296,10 @@ case $scenario in
 ^completed https://$host/home; title Veltrano\$
 ^move-window\$
 ^parent-moved\$
+^minimize\$
+^visible 0\$
+^restore\$
+^visible 1\$
 ^process-failed renderer\$
 ^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
 ^page-key F5 handled by the client\$

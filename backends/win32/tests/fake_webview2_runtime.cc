@@ -10,6 +10,7 @@
 //   keeps it waiting, fails, redirects or sends an attachment; "same-document:URL"; "frame:URL";
 //   "window:URL"; "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
 //   "menu-char:LETTER" and "menu-escape" typed while a menu is open; "menu-state";
+//   "minimize" and "restore" the window;
 //   "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
 //   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
 //   "download-restarted:URL" interrupted and started again by the runtime;
@@ -1065,6 +1066,9 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     } else if (action == L"menu-escape") {
       log("menu-escape");
       PostMessageW(host_, WM_KEYDOWN, VK_ESCAPE, 1);
+    } else if (action == L"minimize" || action == L"restore") {
+      log("%s", utf8(action.c_str()).c_str());
+      ShowWindow(host_, action == L"minimize" ? SW_MINIMIZE : SW_RESTORE);
     } else if (action == L"menu-state") {
       log_menu_state();
     } else if (action.rfind(L"page-key:", 0) == 0) {
@@ -1145,6 +1149,11 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
     log("parent-moved");
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+    if (visible != visible_) log("visible %d", visible);
+    visible_ = visible;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
     log("bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
     return S_OK;
@@ -1199,6 +1208,7 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
 
   HWND host_;
   WebView* web_view_;
+  BOOL visible_ = TRUE;
 };
 
 class Environment final : public Object<ICoreWebView2Environment> {
@@ -1223,9 +1233,27 @@ class Environment final : public Object<ICoreWebView2Environment> {
   }
 };
 
-HRESULT create_environment(PCWSTR user_data_folder,
+// The switches the client asks the browser process for, if it hands options at all.
+void log_options(IUnknown* options) {
+  ICoreWebView2EnvironmentOptions* given = nullptr;
+  if (!options || FAILED(options->QueryInterface(ICoreWebView2EnvironmentOptions::iid,
+                                                 reinterpret_cast<void**>(&given)))) {
+    return log("options none");
+  }
+  LPWSTR arguments = nullptr;
+  LPWSTR version = nullptr;
+  given->get_AdditionalBrowserArguments(&arguments);
+  given->get_TargetCompatibleBrowserVersion(&version);
+  log("options browser-arguments %s, target %s", utf8(arguments).c_str(), utf8(version).c_str());
+  CoTaskMemFree(arguments);
+  CoTaskMemFree(version);
+  given->Release();
+}
+
+HRESULT create_environment(PCWSTR user_data_folder, IUnknown* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("environment %s", utf8(user_data_folder).c_str());
+  log_options(options);
   if (fault(L"never-answers")) return S_OK;  // a runtime that hangs in its start-up
   // Once the browser process has ended, making the environment again fails: from a version that
   // an update removed, always; and for the faults "restart-fails" always, "restart-fails-once"
@@ -1260,18 +1288,18 @@ HRESULT create_environment(PCWSTR user_data_folder,
 
 // As WebView2Loader.dll beside the executable.
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2EnvironmentWithOptions(
-    PCWSTR, PCWSTR user_data_folder, IUnknown*,
+    PCWSTR, PCWSTR user_data_folder, IUnknown* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("created through WebView2Loader.dll");
-  return create_environment(user_data_folder, handler);
+  return create_environment(user_data_folder, options, handler);
 }
 
 // As an installed runtime's EmbeddedBrowserWebView.dll.
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(
-        bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown*,
+        bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
         ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("created through the installed runtime, check-running-instance %d, runtime-type %d",
       check_running_instance, runtime_type);
-  return create_environment(user_data_folder, handler);
+  return create_environment(user_data_folder, options, handler);
 }

@@ -123,7 +123,8 @@ struct ICoreWebView2Controller : IUnknown {
   static constexpr IID iid = {
       0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
   VELTRANO_UNUSED_SLOT(get_IsVisible);
-  VELTRANO_UNUSED_SLOT(put_IsVisible);
+  // Off: the runtime stops rendering and lowers its priority.
+  virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) = 0;
   VELTRANO_UNUSED_SLOT(get_Bounds);
   virtual HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) = 0;
   VELTRANO_UNUSED_SLOT(get_ZoomFactor);
@@ -499,6 +500,21 @@ struct ICoreWebView2_10 : ICoreWebView2_4 {
 };
 
 #undef VELTRANO_UNUSED_SLOT
+
+// The options the client hands to the environment's creation; the runtime reads them through the
+// getters. Texts are handed out allocated with CoTaskMemAlloc.
+struct ICoreWebView2EnvironmentOptions : IUnknown {
+  static constexpr IID iid = {
+      0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
+  virtual HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) = 0;
+};
 
 // The loader's export that the client calls (WebView2Loader.dll).
 using CreateEnvironmentFunction = HRESULT(STDMETHODCALLTYPE*)(

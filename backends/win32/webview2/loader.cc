@@ -9,6 +9,7 @@
 #include "known_folder.h"
 #include "system_error.h"
 #include "utf.h"
+#include "webview2/environment_options.h"
 #include "webview2/installed_runtime.h"
 
 namespace veltrano::win32::webview2 {
@@ -143,9 +144,10 @@ EnvironmentFactory EnvironmentFactory::from_runtime(CreateRuntimeEnvironmentFunc
 HRESULT EnvironmentFactory::create(
     PCWSTR user_data_folder,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) const {
-  if (loader_) return loader_(nullptr, user_data_folder, nullptr, handler);
+  const auto options = make_environment_options();
+  if (loader_) return loader_(nullptr, user_data_folder, options.Get(), handler);
   // Forwarded to a runtime already running on the folder, as the loader does.
-  return runtime_(true, kEvergreenRuntime, user_data_folder, nullptr, handler);
+  return runtime_(true, kEvergreenRuntime, user_data_folder, options.Get(), handler);
 }
 
 Result<EnvironmentFactory> load_environment_factory() {
