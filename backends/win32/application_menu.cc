@@ -1,5 +1,6 @@
 #include "application_menu.h"
 
+#include <cctype>
 #include <iterator>
 #include <utility>
 
@@ -35,6 +36,11 @@ void for_each_item(const MenuBar& bar, Visit&& visit) {
       if (const auto* item = std::get_if<MenuItem>(&entry)) visit(*item, command++);
     }
   }
+}
+
+bool is_mnemonic(char mnemonic, wchar_t key) {
+  return mnemonic != 0 && key < 0x80 &&
+         std::tolower(static_cast<unsigned char>(mnemonic)) == std::tolower(static_cast<int>(key));
 }
 
 }  // namespace
@@ -121,6 +127,33 @@ HMENU ApplicationMenu::create_menu_bar() const {
 std::optional<std::string_view> ApplicationMenu::item_id(WPARAM command) const {
   if (command < kFirstCommand || command - kFirstCommand >= ids_.size()) return std::nullopt;
   return ids_[command - kFirstCommand];
+}
+
+std::optional<UINT> ApplicationMenu::mnemonic_position(HMENU bar, HMENU menu, wchar_t key) const {
+  if (!bar || !menu) return std::nullopt;
+  for (std::size_t index = 0; index < bar_.menus.size(); ++index) {
+    const Submenu& submenu = bar_.menus[index];
+    if (menu == bar) {
+      if (is_mnemonic(submenu.mnemonic, key)) return static_cast<UINT>(index);
+      continue;
+    }
+    if (GetSubMenu(bar, static_cast<int>(index)) != menu) continue;
+    for (std::size_t position = 0; position < submenu.entries.size(); ++position) {
+      const auto* item = std::get_if<MenuItem>(&submenu.entries[position]);
+      if (item && item->enabled && is_mnemonic(item->mnemonic, key)) {
+        return static_cast<UINT>(position);
+      }
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool ApplicationMenu::opens_menu(wchar_t key) const {
+  for (const Submenu& submenu : bar_.menus) {
+    if (is_mnemonic(submenu.mnemonic, key)) return true;
+  }
+  return false;
 }
 
 }  // namespace veltrano::win32

@@ -28,6 +28,11 @@ class ApplicationMenu {
   HACCEL accelerators() const { return accelerators_; }
   // The id of the item that sends `command`, or nullopt for a command that is not ours.
   std::optional<std::string_view> item_id(WPARAM command) const;
+  // The labels mark no letter of their own: the position in `menu` (a window's bar `bar`, or one
+  // of the bar's menus) of the entry whose mnemonic is `key`, in either case; nullopt when none.
+  std::optional<UINT> mnemonic_position(HMENU bar, HMENU menu, wchar_t key) const;
+  // Whether `key` is the mnemonic of one of the bar's menus.
+  bool opens_menu(wchar_t key) const;
 
  private:
   ApplicationMenu(MenuBar bar, std::vector<std::string> ids, HACCEL accelerators);

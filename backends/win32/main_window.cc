@@ -69,7 +69,7 @@ Result<void> MainWindow::open(const WindowSettings& settings, WebViewHandlers ha
 Result<void> MainWindow::create_web_view(std::string first_page) {
   webview2::HostEvents host{
       .accelerator = [this](UINT message, WPARAM key,
-                            LPARAM lparam) { return send_accelerator(message, key, lparam); },
+                            LPARAM lparam) { return take_page_key(message, key, lparam); },
       // Queued: the web view is not replaced from inside its own event.
       .engine_ended =
           [this] {
@@ -86,6 +86,7 @@ Result<void> MainWindow::create_web_view(std::string first_page) {
   auto web_view = webview2::WebView::create(handle_, settings, handlers_, std::move(host), *this);
   if (!web_view) return web_view.error();
   web_view_ = *std::move(web_view);
+  if (IsIconic(handle_)) web_view_->set_visible(false);  // made again while minimised
   fit_web_view();
   if (GetFocus() == handle_) web_view_->focus();
   return {};
@@ -115,16 +116,51 @@ void MainWindow::replace_web_view(int attempt) {
 }
 
 // Through the same table and translation as the keys the message loop sees, so both take exactly
-// the same modifiers (the thread's key state, which the page's input shares). The command runs
-// inside the engine's event, which is sound because the menu's commands only queue their work
-// (loads, scripts, dialogs on workers) and wait for nothing on this thread.
-bool MainWindow::send_accelerator(UINT message, WPARAM key, LPARAM lparam) {
+// the same modifiers (the thread's key state, which the page's input shares). The engine waits
+// for this answer: the command is posted, to run once its event has returned.
+bool MainWindow::take_page_key(UINT message, WPARAM key, LPARAM lparam) {
+  if (const std::optional<LPARAM> menu = menu_key(message, key, lparam)) {
+    PostMessageW(handle_, WM_SYSCOMMAND, SC_KEYMENU, *menu);
+    return true;
+  }
   MSG translated{};
   translated.hwnd = handle_;
   translated.message = message;
   translated.wParam = key;
   translated.lParam = lparam;
-  return events_.translate_accelerator && events_.translate_accelerator(translated);
+  posting_commands_ = true;
+  const bool taken = events_.translate_accelerator && events_.translate_accelerator(translated);
+  posting_commands_ = false;
+  return taken;
+}
+
+// What the window's default handling does with these keys, which never reach it while the page
+// has the focus.
+std::optional<LPARAM> MainWindow::menu_key(UINT message, WPARAM key, LPARAM lparam) {
+  const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  const auto pressed = [](int modifier) { return (GetKeyState(modifier) & 0x8000) != 0; };
+  if (key == VK_MENU) {
+    const bool repeat = (lparam & (1 << 30)) != 0;
+    if (down) {
+      if (!repeat) alt_alone_ = true;
+      return std::nullopt;
+    }
+    if (std::exchange(alt_alone_, false)) return 0;
+    return std::nullopt;
+  }
+  if (!down) return std::nullopt;
+  alt_alone_ = false;
+  const bool alt = (lparam & (1 << 29)) != 0;
+  const bool control = pressed(VK_CONTROL);
+  const bool shift = pressed(VK_SHIFT);
+  if (key == VK_F10 && !alt && !control && !shift) return 0;
+  if (!alt || control) return std::nullopt;
+  if (key == VK_SPACE && !shift) return L' ';
+  if (key >= 'A' && key <= 'Z' && events_.opens_menu &&
+      events_.opens_menu(static_cast<wchar_t>(key))) {
+    return static_cast<LPARAM>(key - 'A' + 'a');
+  }
+  return std::nullopt;
 }
 
 void MainWindow::destroy() {
@@ -220,6 +256,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_SIZE:
+      if (web_view_ &&
+          (wparam == SIZE_MINIMIZED || wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED)) {
+        web_view_->set_visible(wparam != SIZE_MINIMIZED);
+      }
       fit_web_view();
       return 0;
     case WM_MOVE:
@@ -231,9 +271,21 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_COMMAND:
       // Menu items send 0 in the high word, accelerators 1; controls send their handle.
+      if (posting_commands_) {
+        PostMessageW(handle_, message, wparam, lparam);
+        return 0;
+      }
       if (HIWORD(wparam) <= 1 && lparam == 0 && events_.command) {
         events_.command(LOWORD(wparam));
         return 0;
+      }
+      break;
+    case WM_MENUCHAR:
+      if (events_.mnemonic) {
+        if (const std::optional<UINT> position = events_.mnemonic(
+                GetMenu(handle_), reinterpret_cast<HMENU>(lparam), LOWORD(wparam))) {
+          return MAKELRESULT(*position, MNC_EXECUTE);
+        }
       }
       break;
     case WM_TIMER:

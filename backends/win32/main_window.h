@@ -24,6 +24,10 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
     std::function<void(WPARAM command)> command;  // a menu item or its accelerator
     // True when `message` was one of the menu's accelerators, whose command has then been sent.
     std::function<bool(MSG& message)> translate_accelerator;
+    // The position in `menu` (the window's bar `bar` or one of its menus) that the letter `key`
+    // chooses, and whether `key` opens one of the bar's menus.
+    std::function<std::optional<UINT>(HMENU bar, HMENU menu, wchar_t key)> mnemonic;
+    std::function<bool(wchar_t key)> opens_menu;
     std::function<void(MainWindow&)> destroyed;
     // No new web view could be made after the runtime's browser process ended: the window is
     // hidden, and the client must end.
@@ -63,9 +67,13 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   Result<void> create_web_view(std::string first_page);
   // After the runtime's browser process ended: a new web view (this is try `attempt`, from 0).
   void replace_web_view(int attempt);
-  // A key event of the page, as the message the window would have had: true when it is an
-  // accelerator, whose command has then been sent.
-  bool send_accelerator(UINT message, WPARAM key, LPARAM lparam);
+  // A key event of the page, as the message the window would have had: true when the window
+  // takes it (one of the menu's accelerators, or a key that opens the menus), whose command then
+  // follows once the engine's event has returned.
+  bool take_page_key(UINT message, WPARAM key, LPARAM lparam);
+  // For a key the page would swallow, the SC_KEYMENU argument that opens the menus: 0 for the
+  // bar (Alt alone, F10), a space for the window menu, a letter for one of the bar's menus.
+  std::optional<LPARAM> menu_key(UINT message, WPARAM key, LPARAM lparam);
   void fit_web_view();
 
   std::shared_ptr<const UiThread> ui_;
@@ -78,6 +86,8 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   WebViewHandlers handlers_;
   std::unique_ptr<webview2::WebView> web_view_;
   int next_replacement_attempt_ = 0;  // the one the retry timer makes
+  bool alt_alone_ = false;            // Alt is down in the page, with no other key since
+  bool posting_commands_ = false;     // a page key's command waits for the engine's event
   // The window keeps itself while its native window exists, whoever else lets go of it.
   std::shared_ptr<MainWindow> self_;
 };

@@ -65,6 +65,11 @@ Result<std::shared_ptr<Window>> Win32App::create_window(const WindowSettings& se
     if (const auto id = menu_->item_id(command)) listener_(*id);
   };
   events.translate_accelerator = [this](MSG& message) { return translate_accelerator(message); };
+  events.mnemonic = [this](HMENU bar, HMENU shown, wchar_t key) -> std::optional<UINT> {
+    if (!menu_) return std::nullopt;
+    return menu_->mnemonic_position(bar, shown, key);
+  };
+  events.opens_menu = [this](wchar_t key) { return menu_ && menu_->opens_menu(key); };
   events.destroyed = [this](MainWindow& window) { window_destroyed(window); };
   events.engine_lost = [this](const Error&) { engine_lost(); };
   auto window =

@@ -36,12 +36,13 @@ Error main_window_not_created(const Error& cause) {
 // start-up the same way everywhere.
 Result<MenuBar> application_menu() {
   std::optional<Error> error;
-  const auto item = [&error](std::string_view id, std::string_view label,
+  const auto item = [&error](std::string_view id, std::string_view label, char mnemonic,
                              std::string_view accelerator = {}) {
     MenuItem made{.id = std::string(id),
                   .label = std::string(label),
                   .enabled = true,
-                  .accelerator = std::nullopt};
+                  .accelerator = std::nullopt,
+                  .mnemonic = mnemonic};
     if (!accelerator.empty()) {
       made.accelerator = parse_accelerator(accelerator);
       if (!made.accelerator && !error) {
@@ -51,17 +52,19 @@ Result<MenuBar> application_menu() {
     }
     return made;
   };
-  MenuBar bar{
-      .menus = {
-          Submenu{.label = "页面",
-                  .entries = {item(menu_id::kHome, "首页", "Alt+Home"),
-                              item(menu_id::kBack, "返回", "Alt+Left"),
-                              item(menu_id::kRefresh, "刷新 / 重新连接", "F5"), MenuSeparator{},
-                              item(menu_id::kBrowser, "在浏览器打开"), MenuSeparator{},
-                              item(menu_id::kQuit, "退出")}},
-          Submenu{.label = "帮助",
-                  .entries = {item(menu_id::kAbout, "关于" + std::string(config::kProductName))}},
-      }};
+  MenuBar bar{.menus = {
+                  Submenu{.label = "页面",
+                          .entries = {item(menu_id::kHome, "首页", 'h', "Alt+Home"),
+                                      item(menu_id::kBack, "返回", 'b', "Alt+Left"),
+                                      item(menu_id::kRefresh, "刷新 / 重新连接", 'r', "F5"),
+                                      MenuSeparator{}, item(menu_id::kBrowser, "在浏览器打开", 'o'),
+                                      MenuSeparator{}, item(menu_id::kQuit, "退出", 'q')},
+                          .mnemonic = 'p'},
+                  Submenu{.label = "帮助",
+                          .entries = {item(menu_id::kAbout,
+                                           "关于" + std::string(config::kProductName), 'a')},
+                          .mnemonic = 'h'},
+              }};
   if (error) return *std::move(error);
   return bar;
 }

@@ -34,12 +34,16 @@ struct MenuItem {
   std::string label;  // exact text
   bool enabled = true;
   std::optional<Accelerator> accelerator;
+  // The letter that chooses the item from the keyboard while its menu is open, for a desktop
+  // whose menus take one where the label offers none; 0: none.
+  char mnemonic = 0;
 };
 struct MenuSeparator {};
 using MenuEntry = std::variant<MenuItem, MenuSeparator>;
 struct Submenu {
   std::string label;
   std::vector<MenuEntry> entries;
+  char mnemonic = 0;  // as an item's, for opening the menu
 };
 struct MenuBar {
   std::vector<Submenu> menus;

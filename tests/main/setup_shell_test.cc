@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -66,6 +67,33 @@ TEST(SetupShell, ApplicationMenu) {
        item("browser", "在浏览器打开"), MenuSeparator{}, item("quit", "退出")});
   EXPECT_EQ(menus[0].menus[1].label, "帮助");
   expect_same_entries(menus[0].menus[1].entries, {item("about", "关于Veltrano")});
+}
+
+// A letter for every menu and item, none used twice where the same keys choose among them.
+TEST(SetupShell, ApplicationMenuMnemonics) {
+  FakeShell shell;
+  const std::vector<MenuBar> menus = shell.app->record().menus;
+  ASSERT_EQ(menus.size(), 1u);
+  const auto expect_distinct_letters = [](const std::vector<char>& letters) {
+    std::set<char> seen;
+    for (const char letter : letters) {
+      EXPECT_TRUE(letter >= 'a' && letter <= 'z') << static_cast<int>(letter);
+      EXPECT_TRUE(seen.insert(letter).second) << letter;
+    }
+  };
+  std::vector<char> menu_letters;
+  for (const Submenu& submenu : menus[0].menus) {
+    SCOPED_TRACE(submenu.label);
+    menu_letters.push_back(submenu.mnemonic);
+    std::vector<char> item_letters;
+    for (const MenuEntry& entry : submenu.entries) {
+      if (const auto* menu_item = std::get_if<MenuItem>(&entry)) {
+        item_letters.push_back(menu_item->mnemonic);
+      }
+    }
+    expect_distinct_letters(item_letters);
+  }
+  expect_distinct_letters(menu_letters);
 }
 
 TEST(SetupShell, MainWindowSettings) {

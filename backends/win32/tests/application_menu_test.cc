@@ -10,23 +10,28 @@
 namespace veltrano::win32 {
 namespace {
 
-MenuItem item(std::string id, std::string label, std::string_view accelerator = {}) {
+MenuItem item(std::string id, std::string label, std::string_view accelerator = {},
+              char mnemonic = 0) {
   return MenuItem{
       .id = std::move(id),
       .label = std::move(label),
-      .accelerator = accelerator.empty() ? std::nullopt : parse_accelerator(accelerator)};
+      .accelerator = accelerator.empty() ? std::nullopt : parse_accelerator(accelerator),
+      .mnemonic = mnemonic};
 }
 
 MenuBar shell_like_bar() {
-  return MenuBar{
-      .menus = {
-          Submenu{
-              .label = "页面",
-              .entries = {item("home", "首页", "Alt+Home"), item("back", "返回", "Alt+Left"),
-                          item("refresh", "刷新 / 重新连接", "F5"), MenuSeparator{},
-                          item("browser", "在浏览器打开"), MenuSeparator{}, item("quit", "退出")}},
-          Submenu{.label = "帮助", .entries = {item("about", "关于Veltrano")}},
-      }};
+  return MenuBar{.menus = {
+                     Submenu{.label = "页面",
+                             .entries = {item("home", "首页", "Alt+Home", 'h'),
+                                         item("back", "返回", "Alt+Left", 'b'),
+                                         item("refresh", "刷新 / 重新连接", "F5", 'r'),
+                                         MenuSeparator{}, item("browser", "在浏览器打开", {}, 'o'),
+                                         MenuSeparator{}, item("quit", "退出", {}, 'q')},
+                             .mnemonic = 'p'},
+                     Submenu{.label = "帮助",
+                             .entries = {item("about", "关于Veltrano", {}, 'a')},
+                             .mnemonic = 'h'},
+                 }};
 }
 
 std::wstring menu_text(HMENU menu, int position) {
@@ -114,6 +119,46 @@ TEST(ApplicationMenu, BuildsTheBarInOrderWithSeparators) {
   EXPECT_EQ(menu->item_id(GetMenuItemID(help, 0)), "about");
   EXPECT_FALSE(menu->item_id(0));
   EXPECT_FALSE(menu->item_id(1000));
+  DestroyMenu(bar);
+}
+
+// The letters answer WM_MENUCHAR: positions count separators, each menu has letters of its own.
+TEST(ApplicationMenu, FindsTheMnemonicsOfTheBarAndOfEachMenu) {
+  auto created = ApplicationMenu::create(shell_like_bar());
+  ASSERT_TRUE(created);
+  const auto& menu = *created;
+  HMENU bar = menu->create_menu_bar();
+  ASSERT_NE(bar, nullptr);
+  HMENU page = GetSubMenu(bar, 0);
+  HMENU help = GetSubMenu(bar, 1);
+  HMENU other = CreatePopupMenu();
+  struct Case {
+    HMENU menu;
+    wchar_t key;
+    std::optional<UINT> position;
+  };
+  const Case cases[] = {
+      {bar, L'p', 0u},
+      {bar, L'H', 1u},
+      {bar, L'q', std::nullopt},
+      {page, L'h', 0u},
+      {page, L'r', 2u},
+      {page, L'o', 4u},
+      {page, L'Q', 6u},
+      {page, L'a', std::nullopt},
+      {help, L'a', 0u},
+      {help, L'h', std::nullopt},
+      {other, L'h', std::nullopt},
+      {page, L'页', std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "menu " << c.menu << ", key " << static_cast<int>(c.key));
+    EXPECT_EQ(menu->mnemonic_position(bar, c.menu, c.key), c.position);
+  }
+  EXPECT_TRUE(menu->opens_menu(L'P'));
+  EXPECT_TRUE(menu->opens_menu(L'h'));
+  EXPECT_FALSE(menu->opens_menu(L'q'));
+  DestroyMenu(other);
   DestroyMenu(bar);
 }
 

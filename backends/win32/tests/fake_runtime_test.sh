@@ -1,8 +1,10 @@
 #!/bin/sh
 # fake_runtime_test.sh WINE_RUN PREFIX VELTRANO_EXE FAKE_RUNTIME_DLL SERVICE_HOST SCENARIO
 # PLACEMENT: runs the whole client under Wine on the fake WebView2 runtime, placed beside it as
-# WebView2Loader.dll (PLACEMENT beside) or installed per machine the way Microsoft's updater
-# registers it, with no WebView2Loader.dll (PLACEMENT installed). Every scenario starts
+# WebView2Loader.dll with no runtime installed (PLACEMENT beside), installed per machine the way
+# Microsoft's updater registers it (installed), installed so and also beside it, where the
+# installed one must be used (installed-and-beside), or installed per user as Microsoft Edge
+# Beta, the only channel there is (beta). Every scenario starts
 # normally (menu, 1280 x 840, at least 800 x 600, the web view's settings, the recovery page
 # served with its policy, the service home with the connecting title); then
 #   links: a page's link to another site is refused and handed to the confirmation; a page's
@@ -16,16 +18,23 @@
 #          answered, with an error, and never left to the network.
 #   keys-and-crashes: keys typed in the page run the menu's accelerators (Alt+Left, Alt+Home, F5)
 #          and leave other keys to the page; the window gives the page the focus and tells it when
-#          it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
+#          it moves; the minimised window's page is not rendered, the restored one's is; an
+#          ended renderer brings the recovery page, whose F5 reconnects; an ended
 #          browser process gets a new web view, which the client then sends to the recovery page,
 #          whose Alt+Home reconnects.
+#   menu-keys: with the page focused, Alt alone and F10 open the menu bar, Alt+Space the window
+#          menu and Alt+H the help menu; letters choose the menus and their items (Refresh, Home,
+#          Quit), whose labels stay as they are; the client calls nothing of the runtime's inside
+#          the key event.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
 #          gives later through a deferral, and land in the user's download folder, the second
 #          under a numbered name; a navigation that turns into a download ends the connecting
 #          title; while a download is still in progress, one whose browser process ends before
 #          the client has answered is reported failed (its reserved file removed), the answer
-#          not given to the ended engine.
+#          not given to the ended engine. A download that the runtime restarts after an
+#          interruption lands in its file, which the client kept meanwhile; one interrupted for
+#          good is resumed, then cancelled, and leaves no file.
 #   stalled-loads: a service link whose server keeps it waiting is replaced by another such
 #          link, whose load an external link then cancels: the runtime completes each of them as
 #          cancelled, the title stays the connecting one, and the recovery page still comes when
@@ -62,22 +71,30 @@ work=$(mktemp -d)
 . "$(dirname "$0")/runtime_registration.sh"
 cleanup() {
   [ -z "$client" ] || kill "$client" 2>/dev/null || true
-  [ "$placement" = beside ] || unregister_runtimes
+  unregister_runtimes
   rm -rf "$work"
 }
 trap cleanup EXIT
 cp "$executable" "$work/veltrano.exe"
+unregister_runtimes
+installed="^created through the installed runtime, check-running-instance 1, runtime-type 0\$"
 case $placement in
   beside)
     cp "$runtime" "$work/WebView2Loader.dll"
     created="^created through WebView2Loader\\.dll\$"
     ;;
-  installed)
-    unregister_runtimes
+  installed | installed-and-beside)
     folder=$work/EdgeWebView/Application/130.0.2849.39
     install_fake_runtime "$runtime" "$folder"
     register_runtime machine 130.0.2849.39 "$folder"
-    created="^created through the installed runtime, check-running-instance 1, runtime-type 0\$"
+    [ "$placement" = installed ] || cp "$runtime" "$work/WebView2Loader.dll"
+    created=$installed
+    ;;
+  beta)
+    folder=$work/Edge\ Beta/Application/131.0.2903.9
+    install_fake_runtime "$runtime" "$folder"
+    register_runtime user 131.0.2903.9 "$folder" "$beta_channel"
+    created=$installed
     ;;
   *) echo "unknown placement $placement" >&2; exit 2 ;;
 esac
@@ -88,13 +105,16 @@ case $scenario in
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="crash:renderer;menu:退出" faults="refuse-ok-responses" ;;
   keys-and-crashes)
-    actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
+    actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;minimize;restore"
+    actions="$actions;crash:renderer"
     actions="$actions;page-key:F5;crash:browser;page-key:Alt+Home;menu:退出"
     ;;
   downloads-and-logins)
     actions="login:https://$host/account;login:https://elsewhere.example/account"
     actions="$actions;download:https://$host/files/report.txt;download:https://$host/files/report.txt"
     actions="$actions;download-navigation:https://$host/files/attachment.txt"
+    actions="$actions;download-restarted:https://$host/files/restarted.txt"
+    actions="$actions;download-broken:https://$host/files/broken.txt"
     actions="$actions;download-stalled:https://$host/files/big.bin"
     actions="$actions;download-then-crash:https://$host/files/lost.txt;menu:退出"
     # The user's download folder, as the known folder is redirected per user.
@@ -133,6 +153,13 @@ case $scenario in
   hardening)
     actions="frame-launch:mailto:someone@example.org;frame-launch:veltrano-test:open?x=1"
     actions="$actions;certificate-error:https://$host/home;menu:退出"
+    ;;
+  menu-keys)
+    actions="page-key:Alt;menu-state;menu-char:p;menu-state;menu-char:r"
+    actions="$actions;page-key:F10;menu-state;menu-char:p;menu-char:h"
+    actions="$actions;page-key:Alt+Space;menu-state;menu-escape;menu-escape"
+    actions="$actions;page-key:Alt+H;menu-state;menu-escape;menu-escape;menu-state"
+    actions="$actions;page-key:Alt;menu-char:p;menu-char:q"
     ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
@@ -236,6 +263,7 @@ case $scenario in
     ;;
   asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery | \
     leaving | session-end | hung-page | hardening) ;;
+  menu-keys) ;;  # ends with the keys for Quit
   permissions)
     # The main window and the question share the title; the question is the narrower one.
     question=""
@@ -274,11 +302,16 @@ status=0
 wait "$client" || status=$?
 client=""
 [ "$status" -eq "$expected_status" ] || fail "exit status $status, expected $expected_status"
+! grep -q "^created through WebView2Loader" "$work/log" || [ "$placement" = beside ] ||
+  fail "the client used the WebView2Loader.dll beside it although a runtime is installed"
 [ ! -s "$work/stderr" ] || fail "standard error: $(cat "$work/stderr")"
 
+! grep -q "refused: inside the key event" "$work/log" ||
+  fail "the client called the runtime from inside its key event"
 expect_log <<EXPECTED
 $created
 ^environment .*\\\\AppData\\\\Local\\\\com\\.veltrano\\.desktop\\\\webview-profile\$
+^options browser-arguments --dns-prefetch-disable --no-pings, target 101\\.0\\.1210\\.39\$
 ^menu 页面\|帮助\$
 ^minimum-client 800x600\$
 ^icon ([0-9]+)x([0-9]+), system size \1x\2\$
@@ -323,6 +356,10 @@ case $scenario in
 ^completed https://$host/home; title Veltrano\$
 ^move-window\$
 ^parent-moved\$
+^minimize\$
+^visible 0\$
+^restore\$
+^visible 1\$
 ^process-failed renderer\$
 ^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
 ^page-key F5 handled by the client\$
@@ -349,13 +386,20 @@ EXPECTED
 ^starting https://$host/files/attachment\.txt allowed; title 正在连接… · Veltrano\$
 ^download https://$host/files/attachment\.txt started, handled 1, to $downloads\\\\attachment\.txt\$
 ^completed https://$host/files/attachment\.txt cancelled; title Veltrano\$
+^download https://$host/files/restarted\.txt interrupted 18, can-resume 0\$
+^download https://$host/files/restarted\.txt restarted by the runtime\$
+^download https://$host/files/restarted\.txt completed\$
+^download https://$host/files/broken\.txt interrupted 12, can-resume 1\$
+^download https://$host/files/broken\.txt resumed by the client\$
+^download https://$host/files/broken\.txt cancelled by the client\$
 ^download https://$host/files/big\.bin started, handled 1, to $downloads\\\\big\.bin, stalled\$
 ^download https://$host/files/lost\.txt asked, the answer deferred\$
 ^process-failed browser\$
 EXPECTED
-    for file in "report.txt" "report (1).txt"; do
+    for file in "report.txt" "report (1).txt" "restarted.txt"; do
       grep -q "downloaded by the fake runtime" "$work/downloads/$file" || fail "no download in $file"
     done
+    [ ! -e "$work/downloads/broken.txt" ] || fail "the download given up left broken.txt"
     [ ! -e "$work/downloads/lost.txt" ] ||
       fail "the download lost with its web view was not reported failed: lost.txt is still there"
     ! grep -q "^download https://$host/files/lost\.txt lost" "$work/log" ||
@@ -380,6 +424,28 @@ case $scenario in
 EXPECTED
     ! grep -q "^environment failed: 0x8007064e" "$work/log" ||
       fail "the client made its new web view from the runtime that the update removed"
+    ;;
+  menu-keys)
+    expect_log_in_order <<EXPECTED
+^completed https://$host/home; title Veltrano\$
+^page-key Alt handled by the client\$
+^menu-state menu bar\$
+^menu-char p\$
+^menu-state menu 页面\$
+^menu-char r\$
+^navigate https://$host/home\$
+^page-key F10 handled by the client\$
+^menu-state menu bar\$
+^menu-char h\$
+^navigate https://$host/home\$
+^page-key Alt\+Space handled by the client\$
+^menu-state window menu\$
+^page-key Alt\+H handled by the client\$
+^menu-state menu 帮助\$
+^menu-state none\$
+^page-key Alt handled by the client\$
+^menu-char q\$
+EXPECTED
     ;;
   engine-lost)
     expect_log_in_order <<EXPECTED

@@ -10,8 +10,12 @@
 //   keeps it waiting, fails, redirects or sends an attachment; "same-document:URL"; "frame:URL";
 //   "window:URL" (the page's, on a click), "frame-window:FRAME>URL" (a frame's at FRAME, with no
 //   click); "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
-//   "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
+//   "menu-char:LETTER" and "menu-escape" typed while a menu is open; "menu-state"; "minimize" and
+//   "restore" the window; "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer,
+//   unresponsive, frame, gpu);
 //   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
+//   "download-restarted:URL" interrupted and started again by the runtime; "download-broken:URL"
+//   interrupted for good;
 //   "download-then-crash:URL" whose browser process ends before the client answers;
 //   "unsaved" (the page's beforeunload asks from now on), "hang" (the page answers nothing),
 //   "answer:stay" or "answer:leave" to the leave prompt, "close-button", "end-session";
@@ -378,7 +382,43 @@ class DownloadOperation final : public WithUri<ICoreWebView2DownloadOperation> {
     *value = state;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE
+  get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* value) override {
+    *value = reason;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CanResume(BOOL* value) override {
+    *value = can_resume;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Resume() override {
+    if (state != COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED || !can_resume) return E_UNEXPECTED;
+    if (resumed) resumed();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Cancel() override {
+    if (cancelled) std::exchange(cancelled, nullptr)();
+    return S_OK;
+  }
+  // The state changed: raised from a message of its own.
+  void change(
+      COREWEBVIEW2_DOWNLOAD_STATE now,
+      COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON why = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE,
+      BOOL resumable = FALSE) {
+    AddRef();
+    defer([this, now, why, resumable] {
+      state = now;
+      reason = why;
+      can_resume = resumable;
+      for (auto* h : state_changed.list) h->Invoke(this, nullptr);
+      Release();
+    });
+  }
   COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
+  BOOL can_resume = FALSE;
+  std::function<void()> resumed;    // what the runtime does on Resume
+  std::function<void()> cancelled;  // and on Cancel
   Handlers<ICoreWebView2StateChangedEventHandler> state_changed;
 };
 
@@ -647,6 +687,9 @@ KeyPress parse_key(std::wstring spec) {
     press.shift |= modifier == L"Shift";
     spec.erase(0, plus + 1);
   }
+  if (spec == L"Alt") press = KeyPress{.key = VK_MENU, .alt = true};
+  if (spec == L"Space") press.key = VK_SPACE;
+  if (spec == L"Escape") press.key = VK_ESCAPE;
   if (spec == L"Home") press.key = VK_HOME;
   if (spec == L"Left") press.key = VK_LEFT;
   if (spec.size() >= 2 && spec[0] == L'F') press.key = VK_F1 + std::stoi(spec.substr(1)) - 1;
@@ -721,6 +764,11 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    // The browser process waits for the key event's handler, which cannot call out meanwhile.
+    if (in_key_event_) {
+      log("navigate %s refused: inside the key event", utf8(uri).c_str());
+      return RPC_E_CANTCALLOUT_ININPUTSYNCCALL;
+    }
     log("navigate %s%s", utf8(uri).c_str(), *dead ? " refused: the browser process has ended" : "");
     if (*dead) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     start_later(uri);
@@ -740,6 +788,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   }
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
                                           ICoreWebView2ExecuteScriptCompletedHandler* h) override {
+    if (in_key_event_) {
+      log("script %s refused: inside the key event", utf8(script).c_str());
+      return RPC_E_CANTCALLOUT_ININPUTSYNCCALL;
+    }
     log("script %s", utf8(script).c_str());
     if (h) h->Invoke(S_OK, L"null");
     // The page's own navigation, as the client asks for it: location.assign("ADDRESS").
@@ -973,6 +1025,19 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     });
   }
 
+  // The key's event as the page's input: true when the client took it.
+  bool raise_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, INT lparam) {
+    auto* args = new KeyArgs(kind, key, lparam);
+    in_key_event_ = true;
+    for (auto* h : keys.list) h->Invoke(nullptr, args);
+    in_key_event_ = false;
+    const bool handled = args->handled;
+    args->Release();
+    return handled;
+  }
+
+  // One press, as the user types it: Alt goes down first and up last; while it is held the keys
+  // are system keys with the context bit set, and F10 is one too.
   void press_key(const std::wstring& spec) {
     const KeyPress press = parse_key(spec);
     // What GetKeyState then reports on this thread, as while the user holds the modifiers.
@@ -984,15 +1049,56 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     pressed[VK_CONTROL] = press.control ? 0x80 : 0;
     pressed[VK_SHIFT] = press.shift ? 0x80 : 0;
     SetKeyboardState(pressed);
-    // One press, not repeated; with Alt held the context bit is set, as in WM_SYSKEYDOWN.
-    auto* args = new KeyArgs(press.alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
-                                       : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
-                             press.key, press.alt ? 1 | (1 << 29) : 1);
-    for (auto* h : keys.list) h->Invoke(nullptr, args);
+    constexpr INT kContext = 1 << 29;
+    constexpr INT kReleased = static_cast<INT>((1u << 30) | (1u << 31));
+    const bool alt_alone = press.key == VK_MENU;
+    bool handled = false;
+    if (press.alt)
+      handled |= raise_key(COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN, VK_MENU, 1 | kContext);
+    if (!alt_alone) {
+      const bool system = press.alt || press.key == VK_F10;
+      const INT context = press.alt ? kContext : 0;
+      handled |= raise_key(system ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                  : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+                           press.key, 1 | context);
+      handled |= raise_key(
+          system ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP,
+          press.key, 1 | context | kReleased);
+    }
+    if (press.alt) {
+      handled |= raise_key(alt_alone ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP
+                                     : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP,
+                           VK_MENU, 1 | (alt_alone ? kContext : 0) | kReleased);
+    }
     SetKeyboardState(held);
     log("page-key %s %s", utf8(spec.c_str()).c_str(),
-        args->handled ? "handled by the client" : "left to the page");
-    args->Release();
+        handled ? "handled by the client" : "left to the page");
+  }
+
+  // Which menu is open: one of the bar's (by its label), the window menu, the bar alone
+  // (keyboard mode, no menu open yet), or none.
+  void log_menu_state() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetCurrentThreadId(), &info);
+    std::string state = info.flags & GUI_INMENUMODE ? "menu bar" : "none";
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    if (popup && IsWindowVisible(popup)) {
+      const auto shown = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+      HMENU bar = GetMenu(host_);
+      HMENU window_menu = GetSystemMenu(host_, FALSE);
+      state = "other menu";
+      if (shown && (shown == window_menu || shown == GetSubMenu(window_menu, 0))) {
+        state = "window menu";
+      }
+      for (int i = 0; shown && bar && i < GetMenuItemCount(bar); ++i) {
+        if (GetSubMenu(bar, i) != shown) continue;
+        wchar_t text[64] = {};
+        GetMenuStringW(bar, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        state = "menu " + utf8(text);
+      }
+    }
+    log("menu-state %s", state.c_str());
   }
 
   // "browser", "renderer", "unresponsive", "frame" or "gpu"; a crash of the browser process
@@ -1078,37 +1184,38 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     }
   }
 
+  // How a download the client has placed goes on.
+  enum class DownloadRun {
+    Completes,  // at once
+    Stalls,     // stays in progress, held by the runtime (not the web view) while it lives
+    // Interrupted (a server without ranges), then started again by the runtime from its first
+    // byte, and completed. Whether CanResume is then TRUE the documentation leaves open: here
+    // it is FALSE, the harder case for the client.
+    RestartsByItself,
+    // Interrupted by the network, resumable; every Resume is interrupted again.
+    FailsForGood,
+  };
+
   // The engine's own choice is its download folder and the URL's last segment; the file is
-  // "downloaded" at once to wherever the client says, once its handler has answered (a deferral
-  // it took completed); `then` runs after that. A stalled download stays in progress, held by
-  // the runtime (not the web view) as long as the process lives; a web view whose browser process
-  // has ended downloads nothing and reports nothing.
-  void download(const std::wstring& uri, std::function<void()> then = {}, bool stalls = false) {
+  // "downloaded" to wherever the client says, once its handler has answered (a deferral it took
+  // completed); `then` runs after that. A web view whose browser process has ended downloads
+  // nothing and reports nothing.
+  void download(const std::wstring& uri, std::function<void()> then = {},
+                DownloadRun run = DownloadRun::Completes) {
     auto* operation = new DownloadOperation(uri);
     auto* args = new DownloadArgs(
         operation, L"C:\\users\\engine\\Downloads\\" + uri.substr(uri.rfind(L'/') + 1));
     for (auto* h : downloads_.list) h->Invoke(this, args);
     log("download %s asked%s", utf8(uri.c_str()).c_str(),
         args->deferral ? ", the answer deferred" : "");
-    auto go_on = [dead = dead, uri, args, operation, stalls, then = std::move(then)] {
+    auto go_on = [dead = dead, uri, args, operation, run, then = std::move(then)] {
+      const bool stalls = run == DownloadRun::Stalls;
       log("download %s %s, handled %d, to %s%s", utf8(uri.c_str()).c_str(),
           *dead             ? "lost with the browser process"
           : args->cancelled ? "cancelled"
                             : "started",
           args->handled, utf8(args->path.c_str()).c_str(), stalls ? ", stalled" : "");
-      if (stalls) {
-        operation->AddRef();
-        stalled_downloads.push_back(operation);
-      } else if (!args->cancelled && !*dead) {
-        FILE* file = _wfopen(args->path.c_str(), L"wb");
-        if (file) {
-          std::fputs("downloaded by the fake runtime\n", file);
-          std::fclose(file);
-        }
-        operation->state =
-            file ? COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED : COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED;
-        for (auto* h : operation->state_changed.list) h->Invoke(operation, nullptr);
-      }
+      if (!args->cancelled && !*dead) run_download(operation, args->path, run);
       args->Release();
       operation->Release();
       if (then) then();
@@ -1125,6 +1232,78 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     for (auto* h : new_window_.list) h->Invoke(this, args);
     log("new-window %s handled %d", utf8(uri.c_str()).c_str(), args->handled);
     args->Release();
+  }
+
+  static bool write_download(const std::wstring& path, const char* content) {
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file) return false;
+    std::fputs(content, file);
+    std::fclose(file);
+    return true;
+  }
+
+  static void run_download(DownloadOperation* operation, const std::wstring& path,
+                           DownloadRun run) {
+    const std::string name = [operation] {
+      LPWSTR uri = nullptr;
+      operation->get_Uri(&uri);
+      const std::string text = utf8(uri);
+      CoTaskMemFree(uri);
+      return text;
+    }();
+    operation->AddRef();  // held by the runtime until the download has ended
+    const auto complete = [operation, path, name] {
+      // The client's reserved file is still there unless the client gave the download up.
+      const bool kept = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+      log("download %s completed%s", name.c_str(),
+          kept ? "" : ", but its file was removed meanwhile");
+      const bool written = write_download(path, "downloaded by the fake runtime\n");
+      operation->change(
+          written ? COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED : COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+          written ? COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE
+                  : COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED);
+      operation->Release();
+    };
+    switch (run) {
+      case DownloadRun::Stalls:
+        stalled_downloads.push_back(operation);
+        return;
+      case DownloadRun::Completes:
+        return complete();
+      case DownloadRun::RestartsByItself:
+        write_download(path, "the first part\n");
+        log("download %s interrupted %d, can-resume 0", name.c_str(),
+            COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_SERVER_NO_RANGE);
+        operation->change(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+                          COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_SERVER_NO_RANGE);
+        return defer([operation, name, complete] {
+          log("download %s restarted by the runtime", name.c_str());
+          operation->change(COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS);
+          defer(complete);
+        });
+      case DownloadRun::FailsForGood: {
+        write_download(path, "the first part\n");
+        const auto interrupt = [operation, name] {
+          log("download %s interrupted %d, can-resume 1", name.c_str(),
+              COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED);
+          operation->change(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+                            COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED, TRUE);
+        };
+        operation->resumed = [operation, name, interrupt] {
+          log("download %s resumed by the client", name.c_str());
+          operation->change(COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS);
+          defer(interrupt);
+        };
+        operation->cancelled = [operation, name] {
+          log("download %s cancelled by the client", name.c_str());
+          operation->resumed = nullptr;
+          operation->change(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
+                            COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED);
+          operation->Release();
+        };
+        return interrupt();
+      }
+    }
   }
 
   void run_page_action(const std::wstring& action) {
@@ -1176,6 +1355,18 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
       log("key %s", utf8(action.c_str() + 4).c_str());
       PostMessageW(host_, WM_KEYDOWN, key, 1);
       PostMessageW(host_, WM_KEYUP, key, 1 | (3u << 30));
+    } else if (action.rfind(L"menu-char:", 0) == 0) {
+      // A letter typed while a menu is open.
+      log("menu-char %s", utf8(action.c_str() + 10).c_str());
+      PostMessageW(host_, WM_CHAR, action[10], 1);
+    } else if (action == L"menu-escape") {
+      log("menu-escape");
+      PostMessageW(host_, WM_KEYDOWN, VK_ESCAPE, 1);
+    } else if (action == L"minimize" || action == L"restore") {
+      log("%s", utf8(action.c_str()).c_str());
+      ShowWindow(host_, action == L"minimize" ? SW_MINIMIZE : SW_RESTORE);
+    } else if (action == L"menu-state") {
+      log_menu_state();
     } else if (action.rfind(L"page-key:", 0) == 0) {
       // A key typed while the page has the focus: the controller's accelerator event.
       press_key(action.substr(9));
@@ -1210,7 +1401,11 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     } else if (action.rfind(L"download:", 0) == 0) {
       download(action.substr(9));
     } else if (action.rfind(L"download-stalled:", 0) == 0) {
-      download(action.substr(17), {}, true);
+      download(action.substr(17), {}, DownloadRun::Stalls);
+    } else if (action.rfind(L"download-restarted:", 0) == 0) {
+      download(action.substr(19), {}, DownloadRun::RestartsByItself);
+    } else if (action.rfind(L"download-broken:", 0) == 0) {
+      download(action.substr(16), {}, DownloadRun::FailsForGood);
     } else if (action.rfind(L"download-then-crash:", 0) == 0) {
       download(action.substr(20));
       fail_process(L"browser");
@@ -1289,6 +1484,7 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   std::wstring source_;
   std::wstring filter_;
   std::optional<Navigation> pending_;
+  bool in_key_event_ = false;
   // Ids as the runtime hands them out need not be small: these go beyond 32 bits.
   UINT64 next_navigation_id_ = 0x1'0000'0000ull + GetTickCount();
   Handlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
@@ -1323,6 +1519,11 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
     log("parent-moved");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+    if (visible != visible_) log("visible %d", visible);
+    visible_ = visible;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
@@ -1379,6 +1580,7 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
 
   HWND host_;
   WebView* web_view_;
+  BOOL visible_ = TRUE;
 };
 
 class Environment final : public Object<ICoreWebView2Environment> {
@@ -1403,9 +1605,27 @@ class Environment final : public Object<ICoreWebView2Environment> {
   }
 };
 
-HRESULT create_environment(PCWSTR user_data_folder,
+// The switches the client asks the browser process for, if it hands options at all.
+void log_options(IUnknown* options) {
+  ICoreWebView2EnvironmentOptions* given = nullptr;
+  if (!options || FAILED(options->QueryInterface(ICoreWebView2EnvironmentOptions::iid,
+                                                 reinterpret_cast<void**>(&given)))) {
+    return log("options none");
+  }
+  LPWSTR arguments = nullptr;
+  LPWSTR version = nullptr;
+  given->get_AdditionalBrowserArguments(&arguments);
+  given->get_TargetCompatibleBrowserVersion(&version);
+  log("options browser-arguments %s, target %s", utf8(arguments).c_str(), utf8(version).c_str());
+  CoTaskMemFree(arguments);
+  CoTaskMemFree(version);
+  given->Release();
+}
+
+HRESULT create_environment(PCWSTR user_data_folder, IUnknown* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("environment %s", utf8(user_data_folder).c_str());
+  log_options(options);
   if (fault(L"never-answers")) return S_OK;  // a runtime that hangs in its start-up
   // Once the browser process has ended, making the environment again fails: from a version that
   // an update removed, always; and for the faults "restart-fails" always, "restart-fails-once"
@@ -1440,18 +1660,18 @@ HRESULT create_environment(PCWSTR user_data_folder,
 
 // As WebView2Loader.dll beside the executable.
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2EnvironmentWithOptions(
-    PCWSTR, PCWSTR user_data_folder, IUnknown*,
+    PCWSTR, PCWSTR user_data_folder, IUnknown* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("created through WebView2Loader.dll");
-  return create_environment(user_data_folder, handler);
+  return create_environment(user_data_folder, options, handler);
 }
 
 // As an installed runtime's EmbeddedBrowserWebView.dll.
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(
-        bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown*,
+        bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
         ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   log("created through the installed runtime, check-running-instance %d, runtime-type %d",
       check_running_instance, runtime_type);
-  return create_environment(user_data_folder, handler);
+  return create_environment(user_data_folder, options, handler);
 }

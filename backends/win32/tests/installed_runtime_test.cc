@@ -41,14 +41,15 @@ TEST(RuntimeVersion, ComparesPartByPartAgainstTheMinimum) {
     bool usable;
   };
   const Case cases[] = {
-      {{{86, 0, 616, 0}}, true}, {{{86, 0, 616, 1}}, true},   {{{86, 1, 0, 0}}, true},
-      {{{130, 0, 0, 0}}, true},  {{{86, 0, 615, 99}}, false}, {{{85, 9, 9999, 9999}}, false},
-      {{{9, 0, 616, 0}}, false}, {{{0, 0, 0, 0}}, false},
+      {{{101, 0, 1210, 39}}, true},    {{{101, 0, 1210, 40}}, true},  {{{101, 1, 0, 0}}, true},
+      {{{130, 0, 0, 0}}, true},        {{{101, 0, 1210, 38}}, false}, {{{101, 0, 1150, 46}}, false},
+      {{{100, 9, 9999, 9999}}, false}, {{{86, 0, 616, 0}}, false},    {{{11, 0, 1210, 39}}, false},
+      {{{0, 0, 0, 0}}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.version >= kMinimumRuntimeVersion, c.usable) << format_runtime_version(c.version);
   }
-  EXPECT_EQ(format_runtime_version(kMinimumRuntimeVersion), "86.0.616.0");
+  EXPECT_EQ(format_runtime_version(kMinimumRuntimeVersion), "101.0.1210.39");
 }
 
 constexpr wchar_t kMachineVersions[] =
@@ -119,8 +120,8 @@ TEST(ChooseInstalledRuntime, TakesTheFirstUsableRegistration) {
 TEST(ChooseInstalledRuntime, NamesTheMissingRuntime) {
   const std::wstring machine_folder = std::wstring(kMachineVersions) + L"\\130.0.2849.39";
   const std::string not_installed =
-      "the Microsoft Edge WebView2 Runtime is not installed: version 86.0.616.0 or later is "
-      "needed";
+      "the Microsoft Edge WebView2 Runtime is not installed: version 101.0.1210.39 or later "
+      "is needed";
   struct Case {
     const char* name;
     std::vector<RuntimeRegistration> registrations;
@@ -132,11 +133,17 @@ TEST(ChooseInstalledRuntime, NamesTheMissingRuntime) {
       {"0.0.0.0", {machine(L"0.0.0.0", machine_folder), user(L"0.0.0.0", L"")}, not_installed},
       {"not a version", {machine(L"130.0", machine_folder)}, not_installed},
       {"too old",
-       {machine(L"85.0.564.40", L"")},
-       "the Microsoft Edge WebView2 Runtime 85.0.564.40 is too old: version 86.0.616.0 or later "
-       "is needed"},
+       {machine(L"100.0.1185.29", L"")},
+       "the Microsoft Edge WebView2 Runtime 100.0.1185.29 is too old: version 101.0.1210.39 or "
+       "later is needed"},
+      {"a channel too old, named",
+       {machine(L"", L""), RuntimeRegistration{.version = L"100.0.1185.29",
+                                               .version_folder = L"",
+                                               .application_folder = L"C:\\Edge Beta",
+                                               .product = "Microsoft Edge Beta"}},
+       "Microsoft Edge Beta 100.0.1185.29 is too old: version 101.0.1210.39 or later is needed"},
       {"registered folder without the DLL",
-       {machine(L"130.0.2849.39", machine_folder), user(L"85.0.564.40", L"")},
+       {machine(L"130.0.2849.39", machine_folder), user(L"100.0.1185.29", L"")},
        "the Microsoft Edge WebView2 Runtime 130.0.2849.39 is registered, but C:\\Program Files "
        "(x86)\\Microsoft\\EdgeWebView\\Application\\130.0.2849.39\\EBWebView\\x64\\"
        "EmbeddedBrowserWebView.dll does not exist"},

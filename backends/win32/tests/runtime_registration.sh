@@ -2,8 +2,8 @@
 # updater does, per machine (the 32-bit view of the machine's software) or per user. Needs
 # $wine_run and $prefix; the tests that call it hold CTest's lock on the registration.
 
-runtime_clients=Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}
-runtime_state=Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}
+stable_channel={F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}  # the WebView2 Runtime
+beta_channel={2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}    # Microsoft Edge Beta
 
 runtime_software_key() {  # runtime_software_key machine|user
   case $1 in
@@ -13,13 +13,16 @@ runtime_software_key() {  # runtime_software_key machine|user
   esac
 }
 
-# register_runtime machine|user PV VERSION_FOLDER: the Clients key's pv and, when VERSION_FOLDER
-# (a Unix path) is not empty, the ClientState key's EBWebView, the Windows path of that folder.
+# register_runtime machine|user PV VERSION_FOLDER [CHANNEL]: the Clients key's pv and, when
+# VERSION_FOLDER (a Unix path) is not empty, the ClientState key's EBWebView, the Windows path of
+# that folder; for the channel's application id (the WebView2 Runtime's when not given).
 register_runtime() {
   software=$(runtime_software_key "$1") || return
-  "$wine_run" "$prefix" reg add "$software\\$runtime_clients" /v pv /t REG_SZ /d "$2" /f \
-    >/dev/null
-  [ -z "$3" ] || "$wine_run" "$prefix" reg add "$software\\$runtime_state" /v EBWebView \
+  channel=${4:-$stable_channel}
+  "$wine_run" "$prefix" reg add "$software\\Microsoft\\EdgeUpdate\\Clients\\$channel" /v pv \
+    /t REG_SZ /d "$2" /f >/dev/null
+  [ -z "$3" ] || "$wine_run" "$prefix" reg add \
+    "$software\\Microsoft\\EdgeUpdate\\ClientState\\$channel" /v EBWebView \
     /t REG_SZ /d "Z:$(printf '%s' "$3" | tr / '\\')" /f >/dev/null
 }
 

@@ -7,7 +7,7 @@
 #   no-key                  no loader beside it, no runtime registered
 #   empty-pv                a runtime registered per user with an empty version
 #   zero-version            a runtime registered per machine as 0.0.0.0
-#   too-old                 a runtime 85.0.564.40 registered per user
+#   too-old                 a runtime 100.0.1185.29 registered per user
 #   folder-without-dll      a runtime registered per machine whose version folder lacks its DLL
 #   unanswering-runtime     FAKE_RUNTIME_DLL beside it as WebView2Loader.dll, never answering the
 #                           environment's creation
@@ -25,7 +25,7 @@ cp "$executable" "$work/veltrano.exe"
 unregister_runtimes
 folder=$work/EdgeWebView/Application/130.0.2849.39
 faults=""
-missing="the Microsoft Edge WebView2 Runtime is not installed: version 86.0.616.0 or later is needed"
+missing="the Microsoft Edge WebView2 Runtime is not installed: version 101.0.1210.39 or later is needed"
 case $case in
   loader-without-runtime)
     cp "$loader" "$work/WebView2Loader.dll"
@@ -59,10 +59,10 @@ case $case in
     expected=$missing
     ;;
   too-old)
-    folder=$work/EdgeWebView/Application/85.0.564.40
+    folder=$work/EdgeWebView/Application/100.0.1185.29
     install_fake_runtime "$runtime" "$folder"
-    register_runtime user 85.0.564.40 "$folder"
-    expected="the Microsoft Edge WebView2 Runtime 85.0.564.40 is too old: version 86.0.616.0 or later is needed"
+    register_runtime user 100.0.1185.29 "$folder"
+    expected="the Microsoft Edge WebView2 Runtime 100.0.1185.29 is too old: version 101.0.1210.39 or later is needed"
     ;;
   folder-without-dll)
     mkdir -p "$folder/EBWebView/x64"

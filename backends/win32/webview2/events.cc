@@ -17,6 +17,7 @@
 #include "webview2/asset_responses.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
+#include "webview2/download_interruption.h"
 #include "webview2/permission_requests.h"
 
 namespace veltrano::win32::webview2 {
@@ -162,6 +163,44 @@ void finish_download(const DownloadFinished& finished, const std::filesystem::pa
   if (finished) finished(destination, done);
 }
 
+// A download with its destination, from the engine's start of it to its end, reported once.
+struct DownloadWatch {
+  DownloadFinished finished;
+  std::filesystem::path destination;
+  bool ended = false;
+  int resumes_asked = 0;
+};
+
+void watch_download(DownloadWatch& watch, ICoreWebView2DownloadOperation* operation) {
+  COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+  if (watch.ended || FAILED(operation->get_State(&now)) ||
+      now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
+    return;
+  }
+  if (now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) {
+    watch.ended = true;
+    return finish_download(watch.finished, watch.destination, true);
+  }
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
+  BOOL can_resume = FALSE;
+  if (FAILED(operation->get_InterruptReason(&reason))) reason = {};
+  if (FAILED(operation->get_CanResume(&can_resume))) can_resume = FALSE;
+  switch (after_interruption(reason, can_resume != FALSE, watch.resumes_asked)) {
+    case AfterInterruption::Wait:
+      return;
+    case AfterInterruption::Resume:
+      ++watch.resumes_asked;
+      if (SUCCEEDED(operation->Resume())) return;
+      break;
+    case AfterInterruption::GiveUp:
+      break;
+  }
+  // Given up: cancelled, so that the runtime neither goes on later nor keeps its part.
+  watch.ended = true;
+  operation->Cancel();
+  finish_download(watch.finished, watch.destination, false);
+}
+
 // The core's answer, on the window thread: the engine saves to `destination` or cancels, and then
 // goes on with the download.
 void give_destination(const State& state, std::uint64_t number,
@@ -177,19 +216,13 @@ void give_destination(const State& state, std::uint64_t number,
   }
   // The engine holds this handler as long as the download: it holds the report of its end, not
   // the web view's state, which must go with the web view (a later answer then tells so).
-  auto ended = std::make_shared<bool>(false);
+  auto watch = std::make_shared<DownloadWatch>(
+      DownloadWatch{.finished = state->handlers.download_finished, .destination = *destination});
   EventRegistrationToken token{};
   HRESULT result = pending.operation->add_StateChanged(
       make_callback<ICoreWebView2StateChangedEventHandler>(
-          [finished = state->handlers.download_finished, destination = *destination, ended](
-              ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
-            COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
-            if (*ended || FAILED(sender->get_State(&now)) ||
-                now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
-              return S_OK;
-            }
-            *ended = true;  // an interrupted download is never resumed: it has failed
-            finish_download(finished, destination, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+          [watch](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
+            watch_download(*watch, sender);
             return S_OK;
           })
           .Get(),

@@ -53,7 +53,9 @@ std::variant<InstalledRuntime, MissingRuntime> choose_installed_runtime(
   for (const RuntimeRegistration& registration : registrations) {
     const std::optional<RuntimeVersion> version = parse_runtime_version(registration.version);
     if (!version || *version == RuntimeVersion{}) continue;
-    const std::string named = std::string(kRuntimeName) + " " + format_runtime_version(*version);
+    const std::string named =
+        (registration.product.empty() ? std::string(kRuntimeName) : registration.product) + " " +
+        format_runtime_version(*version);
     if (*version < kMinimumRuntimeVersion) {
       too_old = too_old.value_or(named + " is too old: " + needed());
       continue;

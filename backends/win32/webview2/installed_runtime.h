@@ -21,21 +21,22 @@ struct RuntimeVersion {
   auto operator<=>(const RuntimeVersion&) const = default;
 };
 
-// The oldest runtime that can create an environment at all.
-inline constexpr RuntimeVersion kMinimumRuntimeVersion{{86, 0, 616, 0}};
+// The oldest runtime whose web view has ICoreWebView2_10, which the client needs.
+inline constexpr RuntimeVersion kMinimumRuntimeVersion{{101, 0, 1210, 39}};
 
 // Four dot-separated decimal numbers, nothing else; anything else is no version.
 std::optional<RuntimeVersion> parse_runtime_version(std::wstring_view text);
 std::string format_runtime_version(const RuntimeVersion& version);
 
-// One place where the Evergreen runtime can be installed (per machine, then per user): the
-// `pv` value of the updater's Clients key, the `EBWebView` value of its ClientState key (the
-// version folder) and the folder under which that place keeps its version folders. Values
-// that are absent are empty.
+// One place where a runtime can be installed (a channel: the WebView2 Runtime, then Microsoft
+// Edge Beta, Dev and Canary; each per machine, then per user): the `pv` value of the updater's
+// Clients key, the `EBWebView` value of its ClientState key (the version folder) and the folder
+// under which that place keeps its version folders. Values that are absent are empty.
 struct RuntimeRegistration {
   std::wstring version;
   std::wstring version_folder;
   std::wstring application_folder;
+  std::string product = {};  // how the channel is named to the user; empty: the WebView2 Runtime
 };
 
 struct InstalledRuntime {

@@ -77,6 +77,16 @@ enum COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION : std::int32_t {
   COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_DEFAULT = 2,
 };
 
+enum COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON : std::int32_t {
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE = 0,
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED = 1,
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_TOO_SHORT = 10,
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_HASH_MISMATCH = 11,
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED = 12,
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_SERVER_NO_RANGE = 18,
+  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED = 26,
+};
+
 #define VELTRANO_UNUSED_SLOT(name) \
   virtual void STDMETHODCALLTYPE name() {}
 
@@ -147,7 +157,8 @@ struct ICoreWebView2Controller : IUnknown {
   static constexpr IID iid = {
       0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
   VELTRANO_UNUSED_SLOT(get_IsVisible);
-  VELTRANO_UNUSED_SLOT(put_IsVisible);
+  // Off: the runtime stops rendering and lowers its priority.
+  virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) = 0;
   VELTRANO_UNUSED_SLOT(get_Bounds);
   virtual HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) = 0;
   VELTRANO_UNUSED_SLOT(get_ZoomFactor);
@@ -517,6 +528,12 @@ struct ICoreWebView2DownloadOperation : IUnknown {
   VELTRANO_UNUSED_SLOT(get_EstimatedEndTime);
   VELTRANO_UNUSED_SLOT(get_ResultFilePath);
   virtual HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* state) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* reason) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Cancel() = 0;
+  VELTRANO_UNUSED_SLOT(Pause);
+  virtual HRESULT STDMETHODCALLTYPE Resume() = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CanResume(BOOL* can_resume) = 0;
 };
 
 // Taken from an event's arguments: the engine waits for Complete before it acts on them.
@@ -683,6 +700,21 @@ struct ICoreWebView2_18 : ICoreWebView2_14 {
 };
 
 #undef VELTRANO_UNUSED_SLOT
+
+// The options the client hands to the environment's creation; the runtime reads them through the
+// getters. Texts are handed out allocated with CoTaskMemAlloc.
+struct ICoreWebView2EnvironmentOptions : IUnknown {
+  static constexpr IID iid = {
+      0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
+  virtual HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) = 0;
+};
 
 // The loader's export that the client calls (WebView2Loader.dll).
 using CreateEnvironmentFunction = HRESULT(STDMETHODCALLTYPE*)(

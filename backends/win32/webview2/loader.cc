@@ -9,16 +9,28 @@
 #include "known_folder.h"
 #include "system_error.h"
 #include "utf.h"
+#include "webview2/environment_options.h"
 #include "webview2/installed_runtime.h"
 
 namespace veltrano::win32::webview2 {
 namespace {
 
-// The Evergreen WebView2 Runtime's application id with Microsoft's updater.
-constexpr wchar_t kClientsKey[] =
-    L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-constexpr wchar_t kClientStateKey[] =
-    L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+// The channels in Microsoft's order of search, by their application ids with Microsoft's
+// updater and the folders under which they keep their versions.
+struct Channel {
+  const wchar_t* application_id;
+  const wchar_t* versions_folder;
+  const char* product;
+};
+constexpr Channel kChannels[] = {
+    {L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}", L"Microsoft\\EdgeWebView\\Application", ""},
+    {L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}", L"Microsoft\\Edge Beta\\Application",
+     "Microsoft Edge Beta"},
+    {L"{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}", L"Microsoft\\Edge Dev\\Application",
+     "Microsoft Edge Dev"},
+    {L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}", L"Microsoft\\Edge SxS\\Application",
+     "Microsoft Edge Canary"},
+};
 
 // The runtime's client DLL must match this process's architecture.
 #if defined(__aarch64__) || defined(_M_ARM64)
@@ -75,29 +87,35 @@ std::wstring registry_text(HKEY root, const wchar_t* key_path, const wchar_t* na
   return value;
 }
 
-RuntimeRegistration registration(HKEY root, REFKNOWNFOLDERID install_root) {
+RuntimeRegistration registration(HKEY root, REFKNOWNFOLDERID install_root, const Channel& channel) {
+  const std::wstring clients =
+      std::wstring(L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\") + channel.application_id;
+  const std::wstring client_state =
+      std::wstring(L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\") + channel.application_id;
   const auto base = known_folder(install_root);
   return RuntimeRegistration{
-      .version = registry_text(root, kClientsKey, L"pv"),
-      .version_folder = registry_text(root, kClientStateKey, L"EBWebView"),
-      .application_folder =
-          base ? (*base / L"Microsoft\\EdgeWebView\\Application").native() : std::wstring(),
+      .version = registry_text(root, clients.c_str(), L"pv"),
+      .version_folder = registry_text(root, client_state.c_str(), L"EBWebView"),
+      .application_folder = base ? (*base / channel.versions_folder).native() : std::wstring(),
+      .product = channel.product,
   };
 }
 
-Result<EnvironmentFactory> load_installed_runtime() {
-  // Per machine first, then per user, as Microsoft's loader searches.
-  const RuntimeRegistration registrations[] = {
-      registration(HKEY_LOCAL_MACHINE, FOLDERID_ProgramFilesX86),
-      registration(HKEY_CURRENT_USER, FOLDERID_LocalAppData),
-  };
-  const auto chosen =
-      choose_installed_runtime(registrations, kArchitecture, [](const std::wstring& path) {
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-      });
-  if (const auto* missing = std::get_if<MissingRuntime>(&chosen)) return Error{missing->reason};
-  const std::wstring& dll = std::get<InstalledRuntime>(chosen).client_dll;
+std::variant<InstalledRuntime, MissingRuntime> locate_installed_runtime() {
+  // Channel by channel; in each, per machine first, then per user, as Microsoft's loader searches.
+  std::vector<RuntimeRegistration> registrations;
+  for (const Channel& channel : kChannels) {
+    registrations.push_back(registration(HKEY_LOCAL_MACHINE, FOLDERID_ProgramFilesX86, channel));
+    registrations.push_back(registration(HKEY_CURRENT_USER, FOLDERID_LocalAppData, channel));
+  }
+  return choose_installed_runtime(registrations, kArchitecture, [](const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  });
+}
+
+Result<EnvironmentFactory> load_installed_runtime(const InstalledRuntime& runtime) {
+  const std::wstring& dll = runtime.client_dll;
   HMODULE module = load_by_full_path(dll);
   if (!module) {
     return Error{"cannot load the WebView2 runtime's " + to_utf8(dll) + ": " +
@@ -126,19 +144,27 @@ EnvironmentFactory EnvironmentFactory::from_runtime(CreateRuntimeEnvironmentFunc
 HRESULT EnvironmentFactory::create(
     PCWSTR user_data_folder,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) const {
-  if (loader_) return loader_(nullptr, user_data_folder, nullptr, handler);
+  const auto options = make_environment_options();
+  if (loader_) return loader_(nullptr, user_data_folder, options.Get(), handler);
   // Forwarded to a runtime already running on the folder, as the loader does.
-  return runtime_(true, kEvergreenRuntime, user_data_folder, nullptr, handler);
+  return runtime_(true, kEvergreenRuntime, user_data_folder, options.Get(), handler);
 }
 
 Result<EnvironmentFactory> load_environment_factory() {
+  const auto located = locate_installed_runtime();
+  if (const auto* runtime = std::get_if<InstalledRuntime>(&located)) {
+    return load_installed_runtime(*runtime);
+  }
+  // Microsoft's loader only where no runtime is installed: for a fixed-version runtime that an
+  // administrator ships with it. Anything else of that name (a download saved beside the program)
+  // is never loaded while a runtime is there.
   const std::filesystem::path executable = executable_path();
   if (executable.empty()) {
     return Error{"cannot resolve the executable's folder: " + describe_error(GetLastError())};
   }
   const std::wstring loader = (executable.parent_path() / L"WebView2Loader.dll").native();
   if (GetFileAttributesW(loader.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    return load_installed_runtime();
+    return Error{std::get<MissingRuntime>(located).reason};
   }
   HMODULE module = load_by_full_path(loader);
   if (!module) {

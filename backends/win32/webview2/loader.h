@@ -1,8 +1,9 @@
-// How the client creates its WebView2 environment. Microsoft's redistributable loader,
-// WebView2Loader.dll, is used when it lies beside the executable (loaded from there by full path
-// only, never from the search path). Otherwise the installed Evergreen runtime is found the way
-// Microsoft's updater registers it and the environment is created through the runtime's own
-// client DLL. Neither path reads an override variable or a policy key of its own.
+// How the client creates its WebView2 environment. The installed runtime is found the way
+// Microsoft's updater registers it (the channels in Microsoft's order, each per machine, then per
+// user) and the environment is created through the runtime's own client DLL. Only where no
+// runtime is installed is Microsoft's redistributable loader, WebView2Loader.dll, used when it
+// lies beside the executable (loaded from there by full path only, never from the search path).
+// Neither path reads an override variable or a policy key of its own.
 #pragma once
 
 #include <variant>

@@ -186,6 +186,8 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
   return {};
 }
 
+void WebView::set_visible(bool visible) { controller_->put_IsVisible(visible ? TRUE : FALSE); }
+
 void WebView::set_bounds(const RECT& bounds) { controller_->put_Bounds(bounds); }
 
 bool WebView::navigate(std::string_view url) {

@@ -32,6 +32,7 @@ class WebView {
   WebView& operator=(const WebView&) = delete;
 
   void set_bounds(const RECT& bounds);
+  void set_visible(bool visible);  // off while the window is minimised: nothing is rendered
   bool navigate(std::string_view url);
   bool reload();
   bool ask_page_to_close();                      // the answer comes to the handlers
