@@ -129,7 +129,8 @@ TEST(Win32App, ConfirmationDefaultsToCancelAndHoldsOkBack) {
                                    .buttons = DialogButtons::OkCancel,
                                    .detail = "https://example.com/help",
                                    .default_button = DialogButton::Cancel,
-                                   .ok_delay = 600ms};
+                                   // Long enough that a loaded machine still sees OK held back.
+                                   .ok_delay = 2s};
   run_with_event_loop([&](App& app) {
     std::thread typist([&] {
       HWND dialog = wait_for_dialog(to_utf16(confirmation.title));
@@ -151,7 +152,7 @@ TEST(Win32App, ConfirmationDefaultsToCancelAndHoldsOkBack) {
     });
     const auto shown = std::chrono::steady_clock::now();
     EXPECT_TRUE(app.show_message_dialog(confirmation));
-    EXPECT_GE(std::chrono::steady_clock::now() - shown, 500ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, 1900ms);
     reader.join();
   });
 }
