@@ -60,21 +60,18 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   }
   g_object_ref(request);  // given back on the main loop, with the answer
   const std::string origin = origin_of(view, request);
-  handlers.permission(*window,
-                      {.origin = origin,
-                       .kinds = kinds_of(request),
-                       .frame = RequestFrame::Unknown,
-                       .gesture = UserGesture::Unknown},
-                      [request](bool allowed) {
-                        run_on_main_loop([request, allowed] {
-                          if (allowed) {
-                            webkit_permission_request_allow(request);
-                          } else {
-                            webkit_permission_request_deny(request);
-                          }
-                          g_object_unref(request);
-                        });
-                      });
+  handlers.permission(
+      *window, {.origin = origin, .kinds = kinds_of(request), .gesture = UserGesture::Unknown},
+      [request](bool allowed) {
+        run_on_main_loop([request, allowed] {
+          if (allowed) {
+            webkit_permission_request_allow(request);
+          } else {
+            webkit_permission_request_deny(request);
+          }
+          g_object_unref(request);
+        });
+      });
   return TRUE;
 }
 

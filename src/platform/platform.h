@@ -157,10 +157,11 @@ enum class PermissionKind {
 
 // A permission request. Every text is as the engine reports it, and outside input.
 struct PermissionRequest {
-  std::string_view origin = {};  // of the document that asks; empty when the engine does not say
+  // Of the document that asks, a frame's included (an engine that cannot tell reports the page's);
+  // empty when the engine does not say.
+  std::string_view origin = {};
   // One request may ask for several at once (a call's camera and microphone): all or nothing.
   std::vector<PermissionKind> kinds = {};
-  RequestFrame frame = RequestFrame::Unknown;
   UserGesture gesture = UserGesture::Unknown;
 };
 

@@ -35,11 +35,7 @@ struct PermissionFixture : ::testing::Test {
     auto calls = std::make_shared<std::atomic<int>>(0);
     if (user) core.app->answer_dialog(*user);
     handle_permission_request(
-        core.app,
-        {.origin = origin,
-         .kinds = std::move(kinds),
-         .frame = RequestFrame::Unknown,
-         .gesture = UserGesture::Yes},
+        core.app, {.origin = origin, .kinds = std::move(kinds), .gesture = UserGesture::Yes},
         [answer, calls](bool allowed) {
           *answer = allowed;
           calls->fetch_add(1);

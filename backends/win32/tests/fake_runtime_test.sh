@@ -60,8 +60,8 @@
 #          close button denies), and the answer is kept in the profile; a frame of another site
 #          asking for the camera, the microphone, notifications or the location, and the service
 #          asking for the location, are denied with no dialog; the service's second request for
-#          notifications is answered from the kept answer; no answer is left to the runtime's
-#          prompt or kept in its profile.
+#          notifications is answered from the kept answer, also after a restart; no answer is
+#          left to the runtime's prompt or kept in its profile.
 #   hardening: a frame's navigation to mailto: and to a custom scheme is cancelled (no runtime
 #          dialog, no program); a certificate error is answered with cancel, not clicked through.
 set -eu
@@ -514,6 +514,25 @@ EXPECTED
       -path '*com.veltrano.desktop/webview-profile/veltrano-permissions' | head -1)
     [ -n "$kept" ] && [ "$(cat "$kept")" = "notifications=deny" ] ||
       fail "the answer kept in the profile: '$(cat "$kept" 2>/dev/null)', expected notifications=deny"
+    # Started again, the client answers from the kept answer, with no question.
+    : >"$work/log"
+    VELTRANO_FAKE_PAGE_ACTIONS="permission:notifications:https://$host/home;menu:退出" \
+      "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
+    client=$!
+    most=0
+    while kill -0 "$client" 2>/dev/null; do
+      count=$(windows_of_client "Veltrano" 2>/dev/null | wc -l)
+      [ "$count" -le "$most" ] || most=$count
+      sleep 0.05
+    done
+    status=0
+    wait "$client" || status=$?
+    client=""
+    [ "$status" -eq 0 ] || fail "the second run: exit status $status, expected 0"
+    [ "$most" -le 1 ] || fail "the second run showed $most windows titled Veltrano, expected 1"
+    expect_log <<EXPECTED
+^permission notifications https://$host/home denied, saves-in-profile 0\$
+EXPECTED
     ;;
 esac
 case $scenario in

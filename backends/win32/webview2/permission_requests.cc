@@ -91,7 +91,6 @@ HRESULT on_permission_requested(const std::shared_ptr<PendingRequests>& pending,
   handler(window,
           {.origin = *origin,
            .kinds = {kind_of(kind)},
-           .frame = RequestFrame::Unknown,
            .gesture = user_initiated ? UserGesture::Yes : UserGesture::No},
           [weak = std::weak_ptr(pending), number, run_later](bool allowed) {
             run_later([weak, number, allowed] {
