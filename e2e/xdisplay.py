@@ -41,6 +41,17 @@ class Display:
     def title(self, wid):
         return self._xdotool("getwindowname", wid, check=False).rstrip("\n")
 
+    def windows_of(self, pid):
+        """Ids of the visible top-level windows of a process (by _NET_WM_PID)."""
+        return self._xdotool("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ".",
+                             check=False).split()
+
+    def stacking(self):
+        """Ids of the root's mapped children, the topmost first (xwininfo lists them so)."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self._env,
+                             capture_output=True, text=True, check=True).stdout
+        return [str(int(m.group(1), 16)) for m in re.finditer(r"^\s+(0x[0-9a-f]+) ", out, re.M)]
+
     def geometry(self, wid):
         """(x, y, width, height) of a window on the screen."""
         out = self._xdotool("getwindowgeometry", "--shell", wid)

@@ -26,11 +26,15 @@ void GtkApp::set_menu_listener(std::function<void(std::string_view id)> listener
   menu_listener_ = std::move(listener);
 }
 
-std::optional<std::filesystem::path> GtkApp::local_data_folder() const {
+std::optional<std::filesystem::path> user_data_folder() {
   // $XDG_DATA_HOME, else ~/.local/share.
   const char* folder = g_get_user_data_dir();
   if (folder == nullptr || *folder == '\0') return std::nullopt;
   return std::filesystem::path(folder);
+}
+
+std::optional<std::filesystem::path> GtkApp::local_data_folder() const {
+  return user_data_folder();
 }
 
 std::optional<std::filesystem::path> GtkApp::download_folder() const {

@@ -18,6 +18,9 @@ namespace veltrano::gtk {
 
 class GtkWebWindow;
 
+// The user's local data folder, with or without a display.
+std::optional<std::filesystem::path> user_data_folder();
+
 class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
  public:
   // Both objects must outlive the handle's use on the main loop; the framework keeps them.

@@ -4,6 +4,7 @@
 
 #include "gtk_app.h"
 #include "renderer_choice.h"
+#include "single_instance.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
 
@@ -17,12 +18,22 @@ Result<void> GtkFramework::build() {
   if (!gtk_init_check())
     return Error{"cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)"};
   keep_scroll_bars_still();
-  // Non-unique: every start is a process of its own, with no session-bus negotiation.
+  // Non-unique: the profile's own lock keeps to one client in every session, with a session bus
+  // or without, so GApplication negotiates nothing on the bus.
   application_ = adopt(
       gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_NON_UNIQUE));
   context_ = create_web_context();
   app_ = std::make_shared<GtkApp>(application_.get(), context_.get());
   return {};
+}
+
+std::optional<std::filesystem::path> GtkFramework::local_data_folder() const {
+  return user_data_folder();
+}
+
+Result<std::unique_ptr<InstanceLock>> GtkFramework::instance_lock(
+    const std::filesystem::path& profile_folder) {
+  return GtkInstanceLock::create(profile_folder);
 }
 
 int GtkFramework::run(std::function<void(const AppHandle&)> setup) {

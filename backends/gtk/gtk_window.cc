@@ -11,6 +11,7 @@
 #include "main_loop_dispatch.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
+#include "window_front.h"
 #include "zoom.h"
 
 namespace veltrano::gtk {
@@ -204,6 +205,12 @@ bool GtkWebWindow::evaluate_script(std::string_view script) {
 
 bool GtkWebWindow::reload() {
   return once_filtered([](WebKitWebView* view) { webkit_web_view_reload(view); });
+}
+
+bool GtkWebWindow::bring_to_front(std::string_view activation) {
+  return while_open([activation = std::string(activation)](GtkWindow* window, WebKitWebView*) {
+    present_again(window, activation);
+  });
 }
 
 void GtkWebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }

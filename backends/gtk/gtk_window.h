@@ -40,6 +40,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   bool reload() override;
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
+  bool bring_to_front(std::string_view activation) override;
 
   // Empty once the window has been destroyed. Main loop only.
   const WebViewHandlers& handlers() const { return handlers_; }

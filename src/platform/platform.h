@@ -94,6 +94,9 @@ class Window {
   // The address of the history entry before the current page; nullopt when there is none or
   // the engine does not tell. Event-loop thread only.
   virtual std::optional<std::string> previous_url() const = 0;
+  // Shows the window if minimised and brings it to the front with the keyboard focus.
+  // `activation` is the desktop's token of the launch that asked for it (empty: none).
+  virtual bool bring_to_front(std::string_view activation) = 0;
 };
 
 // --- What an engine tells about downloads, its processes and login requests ------------------
@@ -200,6 +203,25 @@ class App {
 
 using AppHandle = std::shared_ptr<App>;
 
+// --- One running client per user and profile -------------------------------------------------
+
+enum class InstanceClaim { Claimed, HeldElsewhere };
+
+// A lock on a profile that the system gives up when its holder ends, a crash included, together
+// with the channel on which the holder hears of later launches.
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+  // One attempt, without waiting. Claimed: this process holds the profile until it ends.
+  virtual Result<InstanceClaim> try_claim() = 0;
+  // After HeldElsewhere: asks the holder to show its window, passing this launch's activation
+  // token on; true once the holder has confirmed. Waits a few seconds at most.
+  virtual bool ask_holder_to_show() = 0;
+  // After Claimed, on the event-loop thread: from now on `show` runs there for each later
+  // launch that asks, with the token it passed on, as received.
+  virtual void serve(std::function<void(std::string_view activation)> show) = 0;
+};
+
 // What a backend offers the program entry: the desktop framework itself.
 class Framework {
  public:
@@ -207,6 +229,11 @@ class Framework {
   // Creates the event loop, the web runtime, the dialog facility and the built-in asset origin.
   // Nothing is shown yet.
   virtual Result<void> build() = 0;
+  // The same folder as App::local_data_folder(), known before build().
+  virtual std::optional<std::filesystem::path> local_data_folder() const = 0;
+  // The lock of the profile in `profile_folder`, for one user; usable before build().
+  virtual Result<std::unique_ptr<InstanceLock>> instance_lock(
+      const std::filesystem::path& profile_folder) = 0;
   // Runs the event loop. `setup` is called once, on the event-loop thread, when the loop starts
   // and before any window or menu event. Returns the process's exit status.
   virtual int run(std::function<void(const AppHandle&)> setup) = 0;

@@ -56,6 +56,7 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   // --- Outcomes the test chooses -------------------------------------------------------------
   void fail_set_menu(std::string text);
   void set_local_data_folder(std::optional<std::filesystem::path> folder);
+  std::optional<std::filesystem::path> configured_local_data_folder() const;
   void set_download_folder(std::optional<std::filesystem::path> folder);
   void fail_create_window(std::string text);
   void fail_requests_of_new_windows();  // windows created from now on refuse every request

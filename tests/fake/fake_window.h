@@ -42,6 +42,7 @@ struct WindowRecord {
   std::vector<std::string> navigations;
   std::vector<std::string> scripts;
   int reloads = 0;
+  std::vector<std::string> brought_to_front;  // the activation token of each request
 };
 
 class FakeWindow : public Window {
@@ -55,6 +56,7 @@ class FakeWindow : public Window {
   bool reload() override;
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
+  bool bring_to_front(std::string_view activation) override;
 
   // --- For the tests -------------------------------------------------------------------------
   const WindowSettings& settings() const { return settings_; }

@@ -20,6 +20,7 @@ class LabelledWindow final : public Window {
   bool reload() override { return true; }
   std::optional<std::string> current_url() const override { return std::nullopt; }
   std::optional<std::string> previous_url() const override { return std::nullopt; }
+  bool bring_to_front(std::string_view) override { return true; }
 
  private:
   const std::string label_;
