@@ -5,6 +5,7 @@
 #include "dpi.h"
 #include "system_error.h"
 #include "utf.h"
+#include "window_front.h"
 
 namespace veltrano::win32 {
 namespace {
@@ -146,6 +147,10 @@ bool MainWindow::reload() {
   return on_window_thread([](MainWindow& self) {
     if (self.web_view_) self.web_view_->reload();
   });
+}
+
+bool MainWindow::bring_to_front(std::string_view) {
+  return on_window_thread([](MainWindow& self) { bring_window_to_front(self.handle_); });
 }
 
 std::optional<std::string> MainWindow::current_url() const {

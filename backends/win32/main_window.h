@@ -47,6 +47,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   bool reload() override;
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
+  bool bring_to_front(std::string_view activation) override;
 
  private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

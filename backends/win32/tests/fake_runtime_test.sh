@@ -18,6 +18,10 @@
 #          it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
 #          browser process gets a new web view, which the client then sends to the recovery page,
 #          whose Alt+Home reconnects.
+#   second-launch: with the main window minimised, a second launch on the same profile ends with
+#          status 0 at once and brings the first client's window back (restored, its page given
+#          the focus), which keeps its page; two more launches at once do the same.
+#   after-kill: the first client is killed (no clean-up at all); a new launch starts normally.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
 #          gives later through a deferral, and land in the user's download folder, the second
@@ -57,6 +61,8 @@ case $scenario in
   links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
+  second-launch) actions="minimise" ;;
+  after-kill) actions="" ;;
   keys-and-crashes)
     actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
     actions="$actions;page-key:F5;crash:browser;page-key:Alt+Home;menu:退出"
@@ -77,6 +83,9 @@ case $scenario in
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
+# A Windows user of its own, so a profile of its own: the scenarios share the Wine prefix and run
+# at the same time, and one client runs per user and profile.
+export WINEUSERNAME="veltrano-$scenario"
 DISPLAY=$("$wine_run" "$prefix" --display)
 export DISPLAY
 
@@ -132,7 +141,48 @@ expect_log_in_order() {
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
 
+# launch NAME: another launch of the client, on the same profile; waits for its end, which must be
+# status 0 with nothing on standard error.
+launch_again() {
+  status=0
+  "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/$1-stdout" 2>"$work/$1-stderr" || status=$?
+  [ "$status" -eq 0 ] || fail "the $1 launch ended with status $status, expected 0"
+  [ ! -s "$work/$1-stderr" ] || fail "the $1 launch's standard error: $(cat "$work/$1-stderr")"
+}
+home_completed() { grep -q "^completed https://$host/home; title Veltrano\$" "$work/log"; }
+log_after() {  # log_after LINE PATTERN: a line matching PATTERN after the first line that is LINE
+  awk -v line="$1" -v pattern="$2" '$0 == line { after = 1; next } after && $0 ~ pattern { found = 1 }
+    END { exit !found }' "$work/log"
+}
+
 case $scenario in
+  second-launch)
+    wait_for "the main window to be minimised" grep -q '^minimise$' "$work/log"
+    launch_again second
+    wait_for "the window restored to its size" log_after minimise '^bounds 0 0 1280 840$'
+    wait_for "the page given the focus again" log_after minimise '^focus '
+    launch_again third &
+    third=$!
+    launch_again fourth
+    wait "$third" || fail "the third launch failed"
+    kill -0 "$client" || fail "the first client ended"
+    [ "$(grep -c '^navigate https://' "$work/log")" -eq 1 ] || fail "the page was loaded again"
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
+    ;;
+  after-kill)
+    wait_for "the service's home page" home_completed
+    kill -KILL "$client"
+    wait "$client" || true
+    mv "$work/log" "$work/killed-log"
+    "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
+    client=$!
+    wait_for "the service's home page after the kill" home_completed
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
+    ;;
   links)
     reloaded() { [ "$(grep -c "^completed https://$host/popup;" "$work/log")" -eq 2 ]; }
     wait_for "the popup's page, loaded and reloaded with F5" reloaded

@@ -3,7 +3,7 @@
 // environment and controller asynchronously as the real runtime does, raises the navigation events
 // for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, after the
 // first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
-// typed in the page, "menu:LABEL", "move-window", "crash:renderer" or "crash:browser",
+// typed in the page, "menu:LABEL", "move-window", "minimise", "crash:renderer" or "crash:browser",
 // "login:URL", "download:URL", "download-navigation:URL", "download-stalled:URL" that never
 // ends, "download-then-crash:URL" whose browser process ends before the client answers), asks
 // the client for the
@@ -666,6 +666,9 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     } else if (action.rfind(L"page-key:", 0) == 0) {
       // A key typed while the page has the focus: the controller's accelerator event.
       press_key(action.substr(9));
+    } else if (action == L"minimise") {
+      log("minimise");
+      ShowWindow(host_, SW_MINIMIZE);
     } else if (action == L"move-window") {
       log("move-window");
       SetWindowPos(host_, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
