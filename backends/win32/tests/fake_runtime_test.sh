@@ -83,9 +83,6 @@ case $scenario in
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 export VELTRANO_FAKE_PAGE_ACTIONS="$actions" VELTRANO_FAKE_FAULTS="$faults"
-# A Windows user of its own, so a profile of its own: the scenarios share the Wine prefix and run
-# at the same time, and one client runs per user and profile.
-export WINEUSERNAME="veltrano-$scenario"
 DISPLAY=$("$wine_run" "$prefix" --display)
 export DISPLAY
 

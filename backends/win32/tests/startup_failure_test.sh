@@ -20,8 +20,6 @@ work=$(mktemp -d)
 . "$(dirname "$0")/runtime_registration.sh"
 trap 'unregister_runtimes; rm -rf "$work"' EXIT
 cp "$executable" "$work/veltrano.exe"
-# A Windows user, so a profile, of its own: the client scenarios run beside these in the prefix.
-export WINEUSERNAME="veltrano-startup-$case"
 unregister_runtimes
 folder=$work/EdgeWebView/Application/130.0.2849.39
 faults=""
