@@ -64,6 +64,21 @@ Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowSettings& sett
   return std::shared_ptr<Window>(window);
 }
 
+std::vector<Rect> GtkApp::work_areas() const {
+  // GTK 4 tells each monitor's area, not the part that panels leave free.
+  std::vector<Rect> areas;
+  GListModel* monitors = gdk_display_get_monitors(gdk_display_get_default());
+  for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+    auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, i));
+    GdkRectangle geometry{};
+    gdk_monitor_get_geometry(monitor, &geometry);
+    g_object_unref(monitor);
+    areas.push_back(
+        Rect{.x = geometry.x, .y = geometry.y, .width = geometry.width, .height = geometry.height});
+  }
+  return areas;
+}
+
 std::shared_ptr<Window> GtkApp::find_window(std::string_view label) const {
   return windows_.find(label);
 }

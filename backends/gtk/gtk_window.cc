@@ -12,6 +12,7 @@
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
 #include "window_front.h"
+#include "window_state_watch.h"
 #include "zoom.h"
 
 namespace veltrano::gtk {
@@ -99,6 +100,7 @@ Result<std::shared_ptr<GtkWebWindow>> GtkWebWindow::open(
   gtk_window_set_icon_name(window, std::string(config::kIdentifier).c_str());
   GtkWidget* menu_bar = set_content(application, window, view);
   if (settings.zoom_keys) attach_zoom_controls(window, view);
+  apply_window_settings(window, view, settings);
   // Dropped files are left to the web view, which hands them to the page's drop events; there
   // is no drop handling of our own to switch on.
 
@@ -106,6 +108,7 @@ Result<std::shared_ptr<GtkWebWindow>> GtkWebWindow::open(
       std::make_shared<GtkWebWindow>(settings.label, std::move(handlers), std::move(on_closed));
   handle->attach(window, view);
   handle->menu_bar_ = menu_bar;
+  watch_window_state(window, view, on_window_state_changed, handle.get());
   handle->waiting_.emplace_back([self = handle.get(), first_page = settings.first_page](
                                     WebKitWebView*) { self->load(first_page); });
   filter->install(view, [self = std::weak_ptr(handle), inner = settings.inner_size,
@@ -322,8 +325,19 @@ void GtkWebWindow::report_load(PageLoadEvent event) {
   if (uri != nullptr && handlers_.page_load) handlers_.page_load(*this, uri, event);
 }
 
+void GtkWebWindow::on_window_state_changed(gpointer data) {
+  static_cast<GtkWebWindow*>(data)->report_window_state(false);
+}
+
+void GtkWebWindow::report_window_state(bool closing) {
+  if (window_ != nullptr && handlers_.window_state) {
+    handlers_.window_state(current_window_state(window_, menu_bar_, view_), closing);
+  }
+}
+
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
+  self->report_window_state(true);
   self->open_.store(false);
   self->window_ = nullptr;
   self->menu_bar_ = nullptr;

@@ -65,6 +65,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
                                  GError* error, gpointer self);
   static void on_link_stopped(WebKitUserContentManager* manager, JSCValue* address, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
+  static void on_window_state_changed(gpointer self);
 
   bool ask_navigation(std::string_view uri);
   void report_top_level_load(TopLevelLoadReport report, const char* uri);
@@ -73,6 +74,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   bool report_refused(const char* uri);
   void report_new_window(WebKitNavigationAction* action);
   void report_load(PageLoadEvent event);
+  void report_window_state(bool closing);
   void load(const std::string& uri);
 
   const std::string label_;

@@ -6,6 +6,7 @@
 #include "system_error.h"
 #include "utf.h"
 #include "window_front.h"
+#include "window_placement.h"
 
 namespace veltrano::win32 {
 namespace {
@@ -47,9 +48,7 @@ Result<void> MainWindow::open(const WindowSettings& settings, WebViewHandlers ha
     if (menu) DestroyMenu(menu);
     return Error{"cannot create the window: " + describe_error(error)};
   }
-  const SIZE outer = outer_size_for_client(handle_, settings.inner_size, window_dpi(handle_));
-  SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  place_window(handle_, settings);
 
   settings_ = settings;
   handlers_ = std::move(handlers);
@@ -58,7 +57,7 @@ Result<void> MainWindow::open(const WindowSettings& settings, WebViewHandlers ha
     return created;
   }
   open_ = true;
-  ShowWindow(handle_, SW_SHOWNORMAL);
+  show_placed(handle_, settings_);
   UpdateWindow(handle_);
   return {};
 }
@@ -161,6 +160,14 @@ std::optional<std::string> MainWindow::current_url() const {
 // WebView2 tells whether there is an entry to go back to, not its address.
 std::optional<std::string> MainWindow::previous_url() const { return std::nullopt; }
 
+void MainWindow::report_window_state(bool closing) {
+  // Minimised, the window keeps the state it had before; that is the one to save.
+  if (const std::optional<WindowState> state = open_ ? placement_state(handle_) : std::nullopt) {
+    last_state_ = state;
+  }
+  if (last_state_ && handlers_.window_state) handlers_.window_state(*last_state_, closing);
+}
+
 void MainWindow::fit_web_view() {
   RECT client{};
   if (web_view_ && GetClientRect(handle_, &client)) web_view_->set_bounds(client);
@@ -206,9 +213,11 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SIZE:
       fit_web_view();
+      report_window_state(false);
       return 0;
     case WM_MOVE:
       if (web_view_) web_view_->parent_window_moved();
+      report_window_state(false);
       return 0;
     case WM_SETFOCUS:
       // Activating the window gives it the focus; the keyboard belongs to the page.
@@ -222,6 +231,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_DESTROY: {
+      report_window_state(true);
       open_ = false;
       web_view_.reset();
       if (events_.destroyed) events_.destroyed(*this);

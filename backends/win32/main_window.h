@@ -64,6 +64,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   // accelerator, whose command has then been sent.
   bool send_accelerator(UINT message, WPARAM key, LPARAM lparam);
   void fit_web_view();
+  void report_window_state(bool closing);
 
   std::shared_ptr<const UiThread> ui_;
   const std::string label_;
@@ -74,6 +75,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   WindowSettings settings_;
   WebViewHandlers handlers_;
   std::unique_ptr<webview2::WebView> web_view_;
+  std::optional<WindowState> last_state_;  // the last one not minimised
   // The window keeps itself while its native window exists, whoever else lets go of it.
   std::shared_ptr<MainWindow> self_;
 };

@@ -16,6 +16,8 @@
 #include "main/program_entry.h"
 #include "main/shell_state.h"
 #include "main/track_page_load.h"
+#include "main/window_state.h"
+#include "main/window_state_keeper.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/handle_new_window.h"
 #include "navigation/refuse_committed_document.h"
@@ -67,7 +69,8 @@ Result<MenuBar> application_menu() {
 // The engine reports addresses as text; one that does not parse is let through (navigation),
 // denied (new window) or ignored (page load) without asking the core's handlers.
 WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
-                                  const ShellOptions& options) {
+                                  const ShellOptions& options,
+                                  std::shared_ptr<WindowStateKeeper> keeper) {
   return WebViewHandlers{
       .navigation =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
@@ -113,6 +116,9 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                                     RequestFrame frame) {
             return handle_login_request(window, address, frame, *load_generation);
           },
+      .window_state = [app, keeper = std::move(keeper)](
+                          const WindowState& window,
+                          bool closing) { keeper->changed(*app, window, closing); },
       .creation_failed =
           [app](const Error& cause) { end_start_up(app, main_window_not_created(cause)); },
   };
@@ -131,18 +137,31 @@ Result<void> setup_shell(const AppHandle& app, const ShellOptions& options) {
   WindowSettings settings{.label = std::string(kMainWindowLabel),
                           .title = std::string(config::kProductTitle),
                           .first_page = std::string(recovery_page().href()),
-                          .inner_size = {.width = 1280, .height = 840},
-                          .min_inner_size = {.width = 800, .height = 600},
+                          .inner_size = kDefaultWindowState.inner_size,
+                          .min_inner_size = kMinimumInnerSize,
+                          .maximised = false,
+                          .position = std::nullopt,
+                          .zoom = 1.0,
                           .data_folder = {},
                           .file_drop_handling = false,
                           .zoom_keys = true,
                           .developer_tools = false};
   const std::optional<std::filesystem::path> local_data = app->local_data_folder();
   if (!local_data) return Error{"cannot resolve the local application data folder"};
-  settings.data_folder = *local_data / config::kIdentifier / "webview-profile";
+  const std::filesystem::path profile = *local_data / config::kIdentifier;
+  settings.data_folder = profile / "webview-profile";
+
+  // As the user left it, as far as it fits the monitors of this start.
+  const std::filesystem::path state_file = profile / "window-state";
+  const WindowState start = usable_window_state(load_window_state(state_file), app->work_areas());
+  settings.inner_size = start.inner_size;
+  settings.maximised = start.maximised;
+  settings.position = start.position;
+  settings.zoom = start.zoom;
+  auto keeper = std::make_shared<WindowStateKeeper>(state_file, options.window_state_delay);
 
   Result<std::shared_ptr<Window>> created =
-      app->create_window(settings, web_view_handlers(app, state, options));
+      app->create_window(settings, web_view_handlers(app, state, options, std::move(keeper)));
   if (!created) return main_window_not_created(created.error());
   const std::shared_ptr<Window> window = *std::move(created);
   if (!window) return Error{"cannot create the main window"};

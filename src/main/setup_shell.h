@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "main/connection_watchdog.h"
+#include "main/window_state_keeper.h"
 #include "platform/platform.h"
 
 namespace veltrano {
@@ -12,6 +13,7 @@ namespace veltrano {
 struct ShellOptions {
   // Fixed in the product; only the tests shorten it.
   std::chrono::milliseconds watchdog_delay = kWatchdogDelay;
+  std::chrono::milliseconds window_state_delay = kWindowStateDelay;
 };
 
 // Runs on the event-loop thread. Returns the first failure, which ends start-up.

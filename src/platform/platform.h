@@ -77,6 +77,26 @@ struct Size {
   int width = 0;
   int height = 0;
 };
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// How the user left the main window, kept between runs. Logical pixels.
+struct WindowState {
+  Size inner_size;  // of the window when it is not maximised
+  bool maximised = false;
+  // The outer top-left corner when not maximised, where the platform lets a program place its
+  // window (Windows, X11; never Wayland).
+  std::optional<Point> position;
+  double zoom = 1.0;  // the page's zoom factor
+};
 
 // A top-level window together with its one web view.
 class Window {
@@ -150,6 +170,9 @@ struct WebViewHandlers {
   // A server asks for HTTP credentials for `url` (an origin is enough). True lets the engine show
   // its own login prompt; false cancels the request without a prompt.
   std::function<bool(Window& window, std::string_view url, RequestFrame frame)> authentication;
+  // The window's size, maximised state, position or page zoom changed; raised once more, with
+  // `closing`, when the window is about to go (also when the application ends).
+  std::function<void(const WindowState& state, bool closing)> window_state;
   // For a backend that finishes making the web view on its loop after create_window returned:
   // that failed because of `cause`, and the window never shows. Raised at most once.
   std::function<void(const Error& cause)> creation_failed;
@@ -158,9 +181,12 @@ struct WebViewHandlers {
 struct WindowSettings {
   std::string label;
   std::string title;
-  std::string first_page;             // an address; the backend loads it when the web view exists
-  Size inner_size;                    // logical pixels
-  Size min_inner_size;                // logical pixels
+  std::string first_page;  // an address; the backend loads it when the web view exists
+  Size inner_size;         // logical pixels
+  Size min_inner_size;     // logical pixels
+  bool maximised = false;
+  std::optional<Point> position;      // outer top-left; nullopt: where the system places it
+  double zoom = 1.0;                  // the page's zoom factor
   std::filesystem::path data_folder;  // cookies, storage and cache persist here
   bool file_drop_handling = false;    // false: drops are left to the page
   bool zoom_keys = true;              // Ctrl +/-/0, Ctrl+wheel, pinch
@@ -184,6 +210,9 @@ class App {
   // Creates and shows the window with its web view; an error when either cannot be created.
   virtual Result<std::shared_ptr<Window>> create_window(const WindowSettings& settings,
                                                         WebViewHandlers handlers) = 0;
+  // The work areas of the current monitors (without task bars and panels), in the coordinates of
+  // window positions, logical pixels. Event-loop thread.
+  virtual std::vector<Rect> work_areas() const = 0;
   // The window with the given label, or null.
   virtual std::shared_ptr<Window> find_window(std::string_view label) const = 0;
 

@@ -118,6 +118,16 @@ std::optional<std::filesystem::path> FakeApp::configured_local_data_folder() con
   return local_data_folder_;
 }
 
+std::vector<Rect> FakeApp::work_areas() const {
+  const std::lock_guard lock(mutex_);
+  return work_areas_;
+}
+
+void FakeApp::set_work_areas(std::vector<Rect> areas) {
+  const std::lock_guard lock(mutex_);
+  work_areas_ = std::move(areas);
+}
+
 void FakeApp::set_local_data_folder(std::optional<std::filesystem::path> folder) {
   std::lock_guard lock(mutex_);
   local_data_folder_ = std::move(folder);

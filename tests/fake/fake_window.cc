@@ -136,6 +136,10 @@ bool FakeWindow::request_authentication(std::string_view url, RequestFrame frame
   return handlers_.authentication(*this, url, frame);
 }
 
+void FakeWindow::report_window_state(const WindowState& state, bool closing) {
+  if (handlers_.window_state) handlers_.window_state(state, closing);
+}
+
 void FakeWindow::report_creation_failed(const Error& cause) { handlers_.creation_failed(cause); }
 
 void FakeWindow::close() { handlers_ = {}; }

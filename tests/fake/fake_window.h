@@ -81,6 +81,7 @@ class FakeWindow : public Window {
   void report_process_failure(WebProcessFailure failure);
   bool request_authentication(std::string_view url, RequestFrame frame);
   void report_creation_failed(const Error& cause);
+  void report_window_state(const WindowState& state, bool closing);
   // Drops the handlers, ending the cycle window → handler → application.
   void close();
 

@@ -22,6 +22,9 @@
 #          status 0 at once and brings the first client's window back (restored, its page given
 #          the focus), which keeps its page; two more launches at once do the same.
 #   after-kill: the first client is killed (no clean-up at all); a new launch starts normally.
+#   window-state: a start finds the state the user left (1000 x 700 at 50, 40) and opens so;
+#          closing keeps the state of the window as it closes. Every other scenario starts
+#          without a saved state.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
 #          gives later through a deferral, and land in the user's download folder, the second
@@ -62,6 +65,7 @@ case $scenario in
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
   second-launch) actions="minimise" ;;
+  window-state) actions="" ;;
   after-kill) actions="" ;;
   keys-and-crashes)
     actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
@@ -135,6 +139,15 @@ expect_log_in_order() {
   done
 }
 
+# The window's state from an earlier scenario, whose windows were moved, must not place this one.
+state_file=$(echo "$prefix"/drive_c/users/*/AppData/Local)/com.veltrano.desktop/window-state
+rm -f "$state_file"
+if [ "$scenario" = window-state ]; then
+  mkdir -p "$(dirname "$state_file")"
+  printf 'veltrano-window-state 1\nsize 1000 700\nmaximised 0\nposition 50 40\nzoom 1\nend\n' \
+    >"$state_file"
+fi
+
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
 
@@ -153,6 +166,12 @@ log_after() {  # log_after LINE PATTERN: a line matching PATTERN after the first
 }
 
 case $scenario in
+  window-state)
+    wait_for "the service's home page" home_completed
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
+    ;;
   second-launch)
     wait_for "the main window to be minimised" grep -q '^minimise$' "$work/log"
     launch_again second
@@ -216,7 +235,6 @@ $created
 ^menu 页面\|帮助\$
 ^minimum-client 800x600\$
 ^icon ([0-9]+)x([0-9]+), system size \1x\2\$
-^bounds 0 0 1280 840\$
 ^setting dev-tools 0\$
 ^setting zoom-control 1\$
 ^setting pinch-zoom 1\$
@@ -230,6 +248,15 @@ $created
 ^completed https://$host/home; title Veltrano\$
 ^close\$
 EXPECTED
+if [ "$scenario" = window-state ]; then
+  echo '^bounds 0 0 1000 700$' | expect_log
+  ! grep -q '^bounds 0 0 1280 840$' "$work/log" || fail "the window opened at the compiled-in size"
+  kept=$(cat "$state_file")
+  expected_state=$(printf 'veltrano-window-state 1\nsize 1000 700\nmaximised 0\nposition 50 40\nzoom 1\nend')
+  [ "$kept" = "$expected_state" ] || fail "the state kept on closing: $kept"
+else
+  echo '^bounds 0 0 1280 840$' | expect_log
+fi
 recovery_page="^resource http://veltrano\\.localhost/index\\.html 200 Content-Type: text/html\\|Content-Security-Policy: .*'nonce-[0-9]+'.* bytes=[1-9][0-9]*\$"
 case $scenario in
   asset-failure)
