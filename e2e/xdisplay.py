@@ -81,6 +81,10 @@ class Display:
     def move(self, wid, x, y):
         self._xdotool("windowmove", "--sync", wid, str(x), str(y))
 
+    def resize(self, wid, width, height):
+        """As a user's drag of the window's edge ends (Xvfb runs no window manager to do it)."""
+        self._xdotool("windowsize", "--sync", wid, str(width), str(height))
+
     def close(self, wid):
         """Asks the window to close, as its title bar's close button would."""
         x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")

@@ -330,9 +330,12 @@ void GtkWebWindow::on_window_state_changed(gpointer data) {
 }
 
 void GtkWebWindow::report_window_state(bool closing) {
-  if (window_ != nullptr && handlers_.window_state) {
-    handlers_.window_state(current_window_state(window_, menu_bar_, view_), closing);
+  // While the window is destroyed its view may already be gone: the close reports what was last
+  // seen.
+  if (!closing && window_ != nullptr && !gtk_widget_in_destruction(GTK_WIDGET(window_))) {
+    last_state_ = current_window_state(window_, menu_bar_, view_);
   }
+  if (last_state_ && handlers_.window_state) handlers_.window_state(*last_state_, closing);
 }
 
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {

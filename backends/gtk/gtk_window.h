@@ -91,6 +91,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   std::vector<std::function<void(WebKitWebView*)>> waiting_;
   std::unique_ptr<NavigationPacer> pacer_ = std::make_unique<NavigationPacer>();
   std::function<void(const Window&)> on_closed_;
+  std::optional<WindowState> last_state_;
 };
 
 }  // namespace veltrano::gtk
