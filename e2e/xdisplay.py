@@ -65,6 +65,16 @@ class Display:
         self._xdotool("windowfocus", wid)
         self._xdotool("key", "--clearmodifiers", *keys)
 
+    def type(self, wid, text):
+        """Types text, any Unicode included, into the window with the keyboard focus."""
+        self._xdotool("windowfocus", wid)
+        # xdotool reads the text in the locale's encoding.
+        result = subprocess.run(["xdotool", "type", "--delay", "50", text],
+                                env=dict(self._env, LC_ALL="C.UTF-8"), capture_output=True,
+                                text=True)
+        if result.returncode != 0:
+            raise RuntimeError("xdotool type: %s" % result.stderr.strip())
+
     def click(self, wid, x, y):
         """A left click at a position inside the window."""
         self._xdotool("mousemove", "--window", wid, str(x), str(y), "click", "1")

@@ -7,6 +7,7 @@
 
 #include "downloads.h"
 #include "engine_signals.h"
+#include "find_bar.h"
 #include "gobject_ptr.h"
 #include "main_loop_dispatch.h"
 #include "veltrano/config/app_settings.h"
@@ -24,20 +25,20 @@ std::string_view request_uri(WebKitNavigationAction* action) {
   return uri != nullptr ? uri : "";
 }
 
-// The window's content: the application's menu bar, if it has one, above the web view. The bar
+// The window's content: the application's menu bar, if it has one, above the page. The bar
 // is ours rather than the one GtkApplicationWindow would show, so that its height can be measured
 // without reaching into the window's own widgets. Returns the bar, or null.
-GtkWidget* set_content(GtkApplication* application, GtkWindow* window, WebKitWebView* view) {
+GtkWidget* set_content(GtkApplication* application, GtkWindow* window, GtkWidget* page) {
   GMenuModel* model = gtk_application_get_menubar(application);
   if (model == nullptr) {
-    gtk_window_set_child(window, GTK_WIDGET(view));
+    gtk_window_set_child(window, page);
     return nullptr;
   }
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* menu_bar = gtk_popover_menu_bar_new_from_model(model);
   gtk_box_append(GTK_BOX(content), menu_bar);
-  gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
-  gtk_box_append(GTK_BOX(content), GTK_WIDGET(view));
+  gtk_widget_set_vexpand(page, TRUE);
+  gtk_box_append(GTK_BOX(content), page);
   gtk_window_set_child(window, content);
   return menu_bar;
 }
@@ -98,7 +99,7 @@ Result<std::shared_ptr<GtkWebWindow>> GtkWebWindow::open(
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
   gtk_window_set_title(window, settings.title.c_str());
   gtk_window_set_icon_name(window, std::string(config::kIdentifier).c_str());
-  GtkWidget* menu_bar = set_content(application, window, view);
+  GtkWidget* menu_bar = set_content(application, window, with_find_bar(window, view));
   if (settings.zoom_keys) attach_zoom_controls(window, view);
   apply_window_settings(window, view, settings);
   // Dropped files are left to the web view, which hands them to the page's drop events; there
