@@ -1,6 +1,7 @@
 """Find in page and print, with the keys of a browser: Ctrl+F opens the find bar over the page,
 which finds as the user types and shows the number of matches; Enter and Shift+Enter go to the
-next and the previous match; Escape closes the bar and gives the keys back to the page."""
+next and the previous match; Escape closes the bar and gives the keys back to the page. Ctrl+P on
+a service page opens GTK's print dialog, and so does the page's own window.print()."""
 
 import harness
 import service
@@ -50,7 +51,39 @@ def find_in_page(case):
     case.look("find-bar-closed")
 
 
+PRINT_TITLE = "Print"  # GTK's own dialog, in the session's C.UTF-8 locale
+PRINT_PAGE = service.Page(service.document("Print", """
+<p>A page to print.</p>
+<script>
+document.addEventListener("keydown", (e) => { if (e.key === "w") window.print(); });
+</script>"""))
+
+
+def print_dialogs(case):
+    return [w for w in case.display.windows("^%s$" % PRINT_TITLE)]
+
+
+def expect_print_dialog_then_cancel(case, client, what):
+    dialog = case.expect(lambda: print_dialogs(case), 10, what, "a window titled %r" % PRINT_TITLE,
+                         lambda: repr(case.display.windows()))[0][0]
+    case.look("print-dialog")
+    case.display.key(dialog, "Escape")
+    case.expect(lambda: not print_dialogs(case), 10, "Escape cancels the print dialog",
+                "no print dialog", lambda: repr(print_dialogs(case)))
+    case.check(client.process.poll() is None and client.title() == harness.PRODUCT_TITLE,
+               "the client and its page stay", "running, titled Veltrano", repr(client.title()))
+
+
+def print_dialog(case):
+    client = case.start_at(PRINT_PAGE)
+    case.display.key(client.main_window(), "ctrl+p")
+    expect_print_dialog_then_cancel(case, client, "Ctrl+P opens the print dialog")
+    case.display.key(client.main_window(), "w")
+    expect_print_dialog_then_cancel(case, client, "the page's window.print() opens it too")
+
+
 if __name__ == "__main__":
     harness.main({
         "find_in_page": find_in_page,
+        "print_dialog": print_dialog,
     })

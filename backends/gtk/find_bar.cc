@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gobject_ptr.h"
 #include "main/find_in_page.h"
 
 namespace veltrano::gtk {
@@ -116,10 +117,10 @@ GtkWidget* with_find_bar(GtkWindow* window, WebKitWebView* view) {
   gtk_widget_set_visible(bar, FALSE);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), bar);
 
-  auto* find = new FindBar{bar, entry, count, view, webkit_web_view_get_find_controller(view)};
   // Freed with the view, whose find controller raises the signals below.
-  g_object_set_data_full(G_OBJECT(view), "veltrano-find-bar", find,
-                         [](gpointer f) { delete static_cast<FindBar*>(f); });
+  FindBar* find =
+      &attach_to(view, "veltrano-find-bar",
+                 FindBar{bar, entry, count, view, webkit_web_view_get_find_controller(view)});
   g_signal_connect(entry, "search-changed", G_CALLBACK(on_changed), find);
   g_signal_connect(entry, "activate", G_CALLBACK(on_activate), find);
   g_signal_connect(entry, "next-match", G_CALLBACK(on_next), find);

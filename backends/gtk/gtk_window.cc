@@ -10,6 +10,7 @@
 #include "find_bar.h"
 #include "gobject_ptr.h"
 #include "main_loop_dispatch.h"
+#include "print_key.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
 #include "window_front.h"
@@ -110,6 +111,7 @@ Result<std::shared_ptr<GtkWebWindow>> GtkWebWindow::open(
   handle->attach(window, view);
   handle->menu_bar_ = menu_bar;
   watch_window_state(window, view, on_window_state_changed, handle.get());
+  attach_print_key(window, view, may_print, handle.get());
   handle->waiting_.emplace_back([self = handle.get(), first_page = settings.first_page](
                                     WebKitWebView*) { self->load(first_page); });
   filter->install(view, [self = std::weak_ptr(handle), inner = settings.inner_size,
@@ -324,6 +326,12 @@ void GtkWebWindow::report_top_level_load(TopLevelLoadReport report, const char* 
 void GtkWebWindow::report_load(PageLoadEvent event) {
   const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
   if (uri != nullptr && handlers_.page_load) handlers_.page_load(*this, uri, event);
+}
+
+bool GtkWebWindow::may_print(gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  const std::optional<std::string> address = self->current_url();
+  return address && self->handlers_.print && self->handlers_.print(*address);
 }
 
 void GtkWebWindow::on_window_state_changed(gpointer data) {

@@ -66,6 +66,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   static void on_link_stopped(WebKitUserContentManager* manager, JSCValue* address, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
   static void on_window_state_changed(gpointer self);
+  static bool may_print(gpointer self);
 
   bool ask_navigation(std::string_view uri);
   void report_top_level_load(TopLevelLoadReport report, const char* uri);

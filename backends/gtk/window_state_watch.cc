@@ -1,5 +1,7 @@
 #include "window_state_watch.h"
 
+#include "gobject_ptr.h"
+
 namespace veltrano::gtk {
 namespace {
 
@@ -35,9 +37,7 @@ WindowState current_window_state(GtkWindow* window, GtkWidget* menu_bar, WebKitW
 void watch_window_state(GtkWindow* window, WebKitWebView* view, void (*changed)(gpointer),
                         gpointer data) {
   // One watch for the window's life, freed with it.
-  auto* watch = new Watch{changed, data};
-  g_object_set_data_full(G_OBJECT(window), "veltrano-window-state-watch", watch,
-                         [](gpointer w) { delete static_cast<Watch*>(w); });
+  Watch* watch = &attach_to(window, "veltrano-window-state-watch", Watch{changed, data});
   for (const char* property :
        {"notify::default-width", "notify::default-height", "notify::maximized"}) {
     g_signal_connect(window, property, G_CALLBACK(on_notify), watch);

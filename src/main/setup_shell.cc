@@ -13,6 +13,7 @@
 #include "main/handle_menu_command.h"
 #include "main/handle_process_failure.h"
 #include "main/main_window.h"
+#include "main/print_page.h"
 #include "main/program_entry.h"
 #include "main/shell_state.h"
 #include "main/track_page_load.h"
@@ -116,6 +117,7 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                                     RequestFrame frame) {
             return handle_login_request(window, address, frame, *load_generation);
           },
+      .print = [](std::string_view address) { return allow_print(address); },
       .window_state = [app, keeper = std::move(keeper)](
                           const WindowState& window,
                           bool closing) { keeper->changed(*app, window, closing); },

@@ -170,6 +170,9 @@ struct WebViewHandlers {
   // A server asks for HTTP credentials for `url` (an origin is enough). True lets the engine show
   // its own login prompt; false cancels the request without a prompt.
   std::function<bool(Window& window, std::string_view url, RequestFrame frame)> authentication;
+  // The user asked with the keys (Ctrl+P) to print the page at `url`, the web view's current
+  // address; true opens the engine's print dialog for it, false ignores the keys.
+  std::function<bool(std::string_view url)> print;
   // The window's size, maximised state, position or page zoom changed; raised once more, with
   // `closing`, when the window is about to go (also when the application ends).
   std::function<void(const WindowState& state, bool closing)> window_state;
