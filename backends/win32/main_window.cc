@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dpi.h"
+#include "print_key.h"
 #include "system_error.h"
 #include "utf.h"
 #include "window_front.h"
@@ -106,6 +107,11 @@ void MainWindow::replace_web_view() {
 // inside the engine's event, which is sound because the menu's commands only queue their work
 // (loads, scripts, dialogs on workers) and wait for nothing on this thread.
 bool MainWindow::send_accelerator(UINT message, WPARAM key, LPARAM lparam) {
+  // The runtime prints on Ctrl+P; the core says for which pages. Refused, the keys end here.
+  if (is_print_key(message, key)) {
+    const std::optional<std::string> page = web_view_ ? web_view_->source() : std::nullopt;
+    return !(page && handlers_.print && handlers_.print(*page));
+  }
   MSG translated{};
   translated.hwnd = handle_;
   translated.message = message;

@@ -14,13 +14,16 @@
 #   asset-failure: the runtime cannot make the recovery page's response; the request is still
 #          answered, with an error, and never left to the network.
 #   keys-and-crashes: keys typed in the page run the menu's accelerators (Alt+Left, Alt+Home, F5)
-#          and leave other keys to the page; the window gives the page the focus and tells it when
-#          it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
+#          and leave other keys to the page, but for the runtime's print key (Ctrl+P) on the
+#          recovery page, which is not printed; the window gives the page the focus and tells it
+#          when it moves; an ended renderer brings the recovery page, whose F5 reconnects; an ended
 #          browser process gets a new web view, which the client then sends to the recovery page,
 #          whose Alt+Home reconnects.
-#   second-launch: with the main window minimised, a second launch on the same profile ends with
-#          status 0 at once and brings the first client's window back (restored, its page given
-#          the focus), which keeps its page; two more launches at once do the same.
+#   second-launch: the runtime's find and print keys (Ctrl+F, Ctrl+P) typed in a service page
+#          reach the runtime; then, with the main window minimised, a second launch on the same
+#          profile ends with status 0 at once and brings the first client's window back
+#          (restored, its page given the focus), which keeps its page; two more launches at once
+#          do the same.
 #   after-kill: the first client is killed (no clean-up at all); a new launch starts normally.
 #   window-state: a start finds the state the user left (1000 x 700 at 50, 40) and opens so;
 #          closing keeps the state of the window as it closes. Every other scenario starts
@@ -64,12 +67,12 @@ case $scenario in
   links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
-  second-launch) actions="minimise" ;;
+  second-launch) actions="page-key:Ctrl+F;page-key:Ctrl+P;minimise" ;;
   window-state) actions="" ;;
   after-kill) actions="" ;;
   keys-and-crashes)
     actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
-    actions="$actions;page-key:F5;crash:browser;page-key:Alt+Home;menu:退出"
+    actions="$actions;page-key:F5;crash:browser;page-key:Ctrl+P;page-key:Alt+Home;menu:退出"
     ;;
   downloads-and-logins)
     actions="login:https://$host/account;login:https://elsewhere.example/account"
@@ -140,12 +143,14 @@ expect_log_in_order() {
 }
 
 # The window's state from an earlier scenario, whose windows were moved, must not place this one.
+saved_state() {
+  printf '%s\n' 'veltrano-window-state 1' 'size 1000 700' 'maximised 0' 'position 50 40' 'zoom 1' end
+}
 state_file=$(echo "$prefix"/drive_c/users/*/AppData/Local)/com.veltrano.desktop/window-state
 rm -f "$state_file"
 if [ "$scenario" = window-state ]; then
   mkdir -p "$(dirname "$state_file")"
-  printf 'veltrano-window-state 1\nsize 1000 700\nmaximised 0\nposition 50 40\nzoom 1\nend\n' \
-    >"$state_file"
+  saved_state >"$state_file"
 fi
 
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
@@ -161,7 +166,9 @@ launch_again() {
 }
 home_completed() { grep -q "^completed https://$host/home; title Veltrano\$" "$work/log"; }
 log_after() {  # log_after LINE PATTERN: a line matching PATTERN after the first line that is LINE
-  awk -v line="$1" -v pattern="$2" '$0 == line { after = 1; next } after && $0 ~ pattern { found = 1 }
+  awk -v line="$1" -v pattern="$2" '
+    $0 == line { after = 1; next }
+    after && $0 ~ pattern { found = 1 }
     END { exit !found }' "$work/log"
 }
 
@@ -174,6 +181,10 @@ case $scenario in
     ;;
   second-launch)
     wait_for "the main window to be minimised" grep -q '^minimise$' "$work/log"
+    expect_log_in_order <<EXPECTED
+^page-key Ctrl\+F left to the page\$
+^page-key Ctrl\+P left to the page\$
+EXPECTED
     launch_again second
     wait_for "the window restored to its size" log_after minimise '^bounds 0 0 1280 840$'
     wait_for "the page given the focus again" log_after minimise '^focus '
@@ -252,7 +263,7 @@ if [ "$scenario" = window-state ]; then
   echo '^bounds 0 0 1000 700$' | expect_log
   ! grep -q '^bounds 0 0 1280 840$' "$work/log" || fail "the window opened at the compiled-in size"
   kept=$(cat "$state_file")
-  expected_state=$(printf 'veltrano-window-state 1\nsize 1000 700\nmaximised 0\nposition 50 40\nzoom 1\nend')
+  expected_state=$(saved_state)
   [ "$kept" = "$expected_state" ] || fail "the state kept on closing: $kept"
 else
   echo '^bounds 0 0 1280 840$' | expect_log
@@ -287,6 +298,7 @@ case $scenario in
 ^environment .*webview-profile\$
 ^navigate http://veltrano\.localhost/index\.html\$
 ^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
+^page-key Ctrl\+P handled by the client\$
 ^page-key Alt\+Home handled by the client\$
 ^completed https://$host/home; title Veltrano\$
 EXPECTED
