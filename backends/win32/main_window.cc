@@ -76,6 +76,7 @@ Result<void> MainWindow::create_web_view(std::string first_page) {
               }
             });
           },
+      .zoom_changed = [this] { report_window_state(false); },
       .run_later = [ui = ui_](std::function<void()> task) { return ui->run(std::move(task)); },
   };
   WindowSettings settings = settings_;
@@ -168,7 +169,8 @@ std::optional<std::string> MainWindow::previous_url() const { return std::nullop
 
 void MainWindow::report_window_state(bool closing) {
   // Minimised, the window keeps the state it had before; that is the one to save.
-  if (const std::optional<WindowState> state = open_ ? placement_state(handle_) : std::nullopt) {
+  if (std::optional<WindowState> state = open_ ? placement_state(handle_) : std::nullopt) {
+    state->zoom = web_view_ ? web_view_->zoom_factor() : settings_.zoom;
     last_state_ = state;
   }
   if (last_state_ && handlers_.window_state) handlers_.window_state(*last_state_, closing);

@@ -25,8 +25,9 @@
 #          (restored, its page given the focus), which keeps its page; two more launches at once
 #          do the same.
 #   after-kill: the first client is killed (no clean-up at all); a new launch starts normally.
-#   window-state: a start finds the state the user left (1000 x 700 at 50, 40) and opens so;
-#          closing keeps the state of the window as it closes. Every other scenario starts
+#   window-state: a start finds the state the user left (1000 x 700 at 50, 40, zoomed to 110 %)
+#          and opens so; the user zooms to 125 %; closing keeps the state of the window as it
+#          closes. Every other scenario starts
 #          without a saved state.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
@@ -68,7 +69,7 @@ case $scenario in
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
   second-launch) actions="page-key:Ctrl+F;page-key:Ctrl+P;minimise" ;;
-  window-state) actions="" ;;
+  window-state) actions="zoom:1.25" ;;
   after-kill) actions="" ;;
   keys-and-crashes)
     actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
@@ -144,13 +145,14 @@ expect_log_in_order() {
 
 # The window's state from an earlier scenario, whose windows were moved, must not place this one.
 saved_state() {
-  printf '%s\n' 'veltrano-window-state 1' 'size 1000 700' 'maximised 0' 'position 50 40' 'zoom 1' end
+  printf '%s\n' 'veltrano-window-state 1' 'size 1000 700' 'maximised 0' 'position 50 40' \
+    "zoom $1" end
 }
 state_file=$(echo "$prefix"/drive_c/users/*/AppData/Local)/com.veltrano.desktop/window-state
 rm -f "$state_file"
 if [ "$scenario" = window-state ]; then
   mkdir -p "$(dirname "$state_file")"
-  saved_state >"$state_file"
+  saved_state 1.1 >"$state_file"
 fi
 
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
@@ -174,7 +176,7 @@ log_after() {  # log_after LINE PATTERN: a line matching PATTERN after the first
 
 case $scenario in
   window-state)
-    wait_for "the service's home page" home_completed
+    wait_for "the user's zoom" grep -q '^zoom-changed 1.25$' "$work/log"
     main=$(first_window_of_client "Veltrano")
     [ -n "$main" ] || fail "no main window titled Veltrano"
     close_window "$main"
@@ -263,7 +265,8 @@ if [ "$scenario" = window-state ]; then
   echo '^bounds 0 0 1000 700$' | expect_log
   ! grep -q '^bounds 0 0 1280 840$' "$work/log" || fail "the window opened at the compiled-in size"
   kept=$(cat "$state_file")
-  expected_state=$(saved_state)
+  echo '^zoom 1\.1$' | expect_log
+  expected_state=$(saved_state 1.25)
   [ "$kept" = "$expected_state" ] || fail "the state kept on closing: $kept"
 else
   echo '^bounds 0 0 1280 840$' | expect_log

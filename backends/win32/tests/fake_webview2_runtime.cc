@@ -3,7 +3,8 @@
 // environment and controller asynchronously as the real runtime does, raises the navigation events
 // for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, after the
 // first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
-// typed in the page, "menu:LABEL", "move-window", "minimise", "crash:renderer" or "crash:browser",
+// typed in the page, "menu:LABEL", "move-window", "minimise", "zoom:FACTOR" as the user zooms,
+// "crash:renderer" or "crash:browser",
 // "login:URL", "download:URL", "download-navigation:URL", "download-stalled:URL" that never
 // ends, "download-then-crash:URL" whose browser process ends before the client answers), asks
 // the client for the
@@ -401,6 +402,9 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
   // the web view and the client's handlers on it alive.
   const std::shared_ptr<bool> dead = std::make_shared<bool>(false);
   Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> keys;
+  // The controller's zoom, which the user changes with the page's keys or the wheel.
+  double zoom = 1.0;
+  Handlers<ICoreWebView2ZoomFactorChangedEventHandler> zoom_changed;
   HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h,
                                               EventRegistrationToken* token) override {
     return process_failed_.add(h, token);
@@ -666,6 +670,10 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     } else if (action.rfind(L"page-key:", 0) == 0) {
       // A key typed while the page has the focus: the controller's accelerator event.
       press_key(action.substr(9));
+    } else if (action.rfind(L"zoom:", 0) == 0) {
+      zoom = std::stod(action.substr(5));
+      log("zoom-changed %g", zoom);
+      for (auto* h : zoom_changed.list) h->Invoke(nullptr, nullptr);
     } else if (action == L"minimise") {
       log("minimise");
       ShowWindow(host_, SW_MINIMIZE);
@@ -732,6 +740,19 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
   HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
       ICoreWebView2AcceleratorKeyPressedEventHandler* h, EventRegistrationToken* token) override {
     return web_view_->keys.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override {
+    *zoom = web_view_->zoom;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) override {
+    log("zoom %g", zoom);
+    web_view_->zoom = zoom;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* h,
+                                                  EventRegistrationToken* token) override {
+    return web_view_->zoom_changed.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
     log("parent-moved");

@@ -309,6 +309,14 @@ Result<void> attach_events(ICoreWebView2Environment* environment,
           [state](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
             return on_key(state, args);
           }),
+      subscribe<ICoreWebView2ZoomFactorChangedEventHandler>(
+          [controller](auto* handler, EventRegistrationToken* token) {
+            return controller->add_ZoomFactorChanged(handler, token);
+          },
+          [state](ICoreWebView2Controller*, IUnknown*) {
+            if (state->host.zoom_changed) state->host.zoom_changed();
+            return S_OK;
+          }),
       web_view->AddWebResourceRequestedFilter(asset_filter.c_str(),
                                               COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
       subscribe<ICoreWebView2WebResourceRequestedEventHandler>(

@@ -36,6 +36,7 @@ class WebView {
   bool reload();
   bool execute_script(std::string_view script);  // the result is not waited for
   std::optional<std::string> source() const;
+  double zoom_factor() const;  // 1.0 when the runtime does not tell
   void focus();                // into the page, where it was last
   void parent_window_moved();  // for the page's drop-down lists and the accessibility tree
 
