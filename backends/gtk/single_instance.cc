@@ -110,6 +110,8 @@ Result<InstanceClaim> GtkInstanceLock::try_claim() {
   }
   lock_fd_ = fd;
 
+  // GLib's fallback for a session without a runtime folder may not exist yet.
+  g_mkdir_with_parents(std::filesystem::path(socket_path_).parent_path().c_str(), 0700);
   // A socket left there belongs to a holder that has ended: the lock is ours.
   unlink(socket_path_.c_str());
   listening_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
