@@ -6,7 +6,6 @@ same instant end with exactly one client."""
 
 import os
 import signal
-import time
 
 import harness
 import sandbox
@@ -95,9 +94,8 @@ def launches_in_the_same_instant(case):
                      c.process.returncode) for c in ended])
     case.expect(lambda: main_window_of(case, running[0]), 20, "the one left shows its window",
                 "a main window", lambda: "none")
-    time.sleep(1)
-    case.check(case.main_windows() and len(case.main_windows()) == 1,
-               "exactly one main window is open", "1", repr(case.main_windows()))
+    case.expect_stays(lambda: len(case.main_windows()) == 1, 1, "exactly one main window is open",
+                      "1", lambda: repr(case.main_windows()))
 
 
 if __name__ == "__main__":
