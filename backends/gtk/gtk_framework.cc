@@ -41,9 +41,12 @@ int GtkFramework::run(std::function<void(const AppHandle&)> setup) {
   g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
   char* argv[] = {program_path_.data(), nullptr};
   const int status = g_application_run(G_APPLICATION(application_.get()), 1, argv);
-  // A quit leaves the windows; they go now, so that each closes as when the user closes it.
+  // A quit leaves the windows; they close now as when the user closes them.
   while (GList* windows = gtk_application_get_windows(application_.get())) {
-    gtk_window_destroy(GTK_WINDOW(windows->data));
+    gtk_window_close(GTK_WINDOW(windows->data));
+    if (gtk_application_get_windows(application_.get()) == windows) {
+      gtk_window_destroy(GTK_WINDOW(windows->data));
+    }
   }
   return status != 0 ? status : app_->exit_code();
 }

@@ -1,6 +1,6 @@
-// The main window's size, maximised state and page zoom, as the core keeps them between runs:
-// read from GTK and WebKit, watched for changes, and applied when the window is made. GTK 4
-// cannot place a window, so there is no position on Linux.
+// The main window's size, maximised state, page zoom and, on X11, position, as the core keeps
+// them between runs: read from GTK and WebKit, watched for changes, and applied when the window
+// is made. On Wayland the compositor places the window: there is no position.
 #pragma once
 
 #include <gtk/gtk.h>
