@@ -1,8 +1,9 @@
-"""One client per user and profile, in sessions with a session bus and without: a second launch
-brings the running client's window to the front (above the window of a client on another
-profile) and ends with status 0, while the first keeps its page and what the user typed into it;
-after the first was killed (SIGKILL, no clean-up) a launch starts normally; two launches in the
-same instant end with exactly one client."""
+"""One client per user and profile, in sessions with a session bus and without, X11 and Wayland:
+a second launch hands over to the running client and ends with status 0, while the first keeps
+its page and what the user typed into it; on X11 the first window comes to the front, above the
+window of a client on another profile (on Wayland the compositor decides); after the first was
+killed (SIGKILL, no clean-up) a launch starts normally; launches in the same instant end with
+exactly one client."""
 
 import os
 import signal
@@ -31,11 +32,29 @@ def expect_handed_over(case, dirs, what):
                repr(second.stderr()[-500:]))
 
 
-def second_launch_raises_first(case):
-    dirs = case.user_dirs()
+def start_and_type(case, dirs):
     first = case.start_at(FORM, dirs)
     first_window = main_window_of(case, first)
     case.display.key(first_window, "h", "e", "l", "l", "o")
+    return first, first_window
+
+
+def expect_first_kept(case, first, first_window, since):
+    case.check_all([
+        (first.process.poll() is None, "the first client still runs", "running", "ended"),
+        (case.display.windows_of(first.process.pid) == [first_window],
+         "it still has its one window", [first_window], case.display.windows_of(first.process.pid)),
+        (case.service.mark() == since, "its page was not loaded again", "no request",
+         repr(case.service.requests[since:])),
+    ])
+    case.display.key(first_window, "Return")
+    case.expect_request("/typed?field=hello", since, 10,
+                        "the text typed before the second launch is still in the page")
+
+
+def second_launch_raises_first(case):
+    dirs = case.user_dirs()
+    first, first_window = start_and_type(case, dirs)
 
     # A client on another profile is a client of its own; its window opens over the first.
     since = case.service.mark()
@@ -56,16 +75,17 @@ def second_launch_raises_first(case):
                 "the first client's window is brought to the front", "first above the other",
                 lambda: repr(case.display.stacking()))
     case.look("single-instance-raised")
-    case.check_all([
-        (first.process.poll() is None, "the first client still runs", "running", "ended"),
-        (case.display.windows_of(first.process.pid) == [first_window],
-         "it still has its one window", [first_window], case.display.windows_of(first.process.pid)),
-        (case.service.mark() == since, "its page was not loaded again", "no request",
-         repr(case.service.requests[since:])),
-    ])
-    case.display.key(first_window, "Return")
-    case.expect_request("/typed?field=hello", since, 10,
-                        "the text typed before the second launch is still in the page")
+    expect_first_kept(case, first, first_window, since)
+
+
+def second_launch_hands_over(case):
+    """Where the compositor alone decides which window gets the focus (Wayland), the hand-over
+    and what the first client keeps."""
+    dirs = case.user_dirs()
+    first, first_window = start_and_type(case, dirs)
+    since = case.service.mark()
+    expect_handed_over(case, dirs, "on the first client's profile")
+    expect_first_kept(case, first, first_window, since)
 
 
 def after_kill_a_launch_starts(case):
@@ -101,6 +121,7 @@ def launches_in_the_same_instant(case):
 if __name__ == "__main__":
     harness.main({
         "second_launch_raises_first": second_launch_raises_first,
+        "second_launch_hands_over": second_launch_hands_over,
         "after_kill_a_launch_starts": after_kill_a_launch_starts,
         "launches_in_the_same_instant": launches_in_the_same_instant,
     })
