@@ -27,7 +27,9 @@
 #   after-kill: the first client is killed (no clean-up at all); a new launch starts normally.
 #   window-state: a start finds the state the user left (1000 x 700 at 50, 40, zoomed to 110 %)
 #          and opens so; the user zooms to 125 %; closing keeps the state of the window as it
-#          closes. Every other scenario starts
+#          closes.
+#   window-maximised: the same state, maximised: the window shows maximised and keeps its normal
+#          size and place for the next start. Every other scenario starts
 #          without a saved state.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
@@ -70,6 +72,7 @@ case $scenario in
   asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
   second-launch) actions="page-key:Ctrl+F;page-key:Ctrl+P;minimise" ;;
   window-state) actions="zoom:1.25" ;;
+  window-maximised) actions="" ;;
   after-kill) actions="" ;;
   keys-and-crashes)
     actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;crash:renderer"
@@ -144,16 +147,18 @@ expect_log_in_order() {
 }
 
 # The window's state from an earlier scenario, whose windows were moved, must not place this one.
-saved_state() {
-  printf '%s\n' 'veltrano-window-state 1' 'size 1000 700' 'maximised 0' 'position 50 40' \
+saved_state() {  # saved_state ZOOM MAXIMISED
+  printf '%s\n' 'veltrano-window-state 1' 'size 1000 700' "maximised $2" 'position 50 40' \
     "zoom $1" end
 }
 state_file=$(echo "$prefix"/drive_c/users/*/AppData/Local)/com.veltrano.desktop/window-state
 rm -f "$state_file"
-if [ "$scenario" = window-state ]; then
-  mkdir -p "$(dirname "$state_file")"
-  saved_state 1.1 >"$state_file"
-fi
+case $scenario in
+  window-state | window-maximised)
+    mkdir -p "$(dirname "$state_file")"
+    saved_state 1.1 "$([ "$scenario" = window-state ] && echo 0 || echo 1)" >"$state_file"
+    ;;
+esac
 
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
@@ -175,6 +180,12 @@ log_after() {  # log_after LINE PATTERN: a line matching PATTERN after the first
 }
 
 case $scenario in
+  window-maximised)
+    wait_for "the service's home page" home_completed
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
+    ;;
   window-state)
     wait_for "the user's zoom" grep -q '^zoom-changed 1.25$' "$work/log"
     main=$(first_window_of_client "Veltrano")
@@ -266,7 +277,14 @@ if [ "$scenario" = window-state ]; then
   ! grep -q '^bounds 0 0 1280 840$' "$work/log" || fail "the window opened at the compiled-in size"
   kept=$(cat "$state_file")
   echo '^zoom 1\.1$' | expect_log
-  expected_state=$(saved_state 1.25)
+  expected_state=$(saved_state 1.25 0)
+  [ "$kept" = "$expected_state" ] || fail "the state kept on closing: $kept"
+elif [ "$scenario" = window-maximised ]; then
+  # Shown maximised, larger than its normal size, which it keeps for the next start.
+  awk '/^bounds 0 0 / && $4 > 1000 { wide = 1 } END { exit !wide }' "$work/log" ||
+    fail "the window was not shown maximised"
+  kept=$(cat "$state_file")
+  expected_state=$(saved_state 1.1 1)
   [ "$kept" = "$expected_state" ] || fail "the state kept on closing: $kept"
 else
   echo '^bounds 0 0 1280 840$' | expect_log
