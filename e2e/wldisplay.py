@@ -48,6 +48,10 @@ class Display:
                 for n in self._views()
                 if n.get("visible") and n.get("name") and pattern.search(n["name"])]
 
+    def windows_of(self, pid):
+        """Ids of the visible windows of a process."""
+        return [str(n["id"]) for n in self._views() if n.get("visible") and n.get("pid") == pid]
+
     def title(self, wid):
         try:
             return self._view(wid).get("name") or ""

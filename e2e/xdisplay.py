@@ -41,6 +41,17 @@ class Display:
     def title(self, wid):
         return self._xdotool("getwindowname", wid, check=False).rstrip("\n")
 
+    def windows_of(self, pid):
+        """Ids of the visible top-level windows of a process (by _NET_WM_PID)."""
+        return self._xdotool("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ".",
+                             check=False).split()
+
+    def stacking(self):
+        """Ids of the root's mapped children, the topmost first (xwininfo lists them so)."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self._env,
+                             capture_output=True, text=True, check=True).stdout
+        return [str(int(m.group(1), 16)) for m in re.finditer(r"^\s+(0x[0-9a-f]+) ", out, re.M)]
+
     def geometry(self, wid):
         """(x, y, width, height) of a window on the screen."""
         out = self._xdotool("getwindowgeometry", "--shell", wid)
@@ -53,6 +64,16 @@ class Display:
         """Gives the window the keyboard focus, then types the keys as real key events."""
         self._xdotool("windowfocus", wid)
         self._xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, wid, text):
+        """Types text, any Unicode included, into the window with the keyboard focus."""
+        self._xdotool("windowfocus", wid)
+        # xdotool reads the text in the locale's encoding.
+        result = subprocess.run(["xdotool", "type", "--delay", "50", text],
+                                env=dict(self._env, LC_ALL="C.UTF-8"), capture_output=True,
+                                text=True)
+        if result.returncode != 0:
+            raise RuntimeError("xdotool type: %s" % result.stderr.strip())
 
     def click(self, wid, x, y):
         """A left click at a position inside the window."""
@@ -69,6 +90,10 @@ class Display:
 
     def move(self, wid, x, y):
         self._xdotool("windowmove", "--sync", wid, str(x), str(y))
+
+    def resize(self, wid, width, height):
+        """As a user's drag of the window's edge ends (Xvfb runs no window manager to do it)."""
+        self._xdotool("windowsize", "--sync", wid, str(width), str(height))
 
     def close(self, wid):
         """Asks the window to close, as its title bar's close button would."""

@@ -26,11 +26,15 @@ void GtkApp::set_menu_listener(std::function<void(std::string_view id)> listener
   menu_listener_ = std::move(listener);
 }
 
-std::optional<std::filesystem::path> GtkApp::local_data_folder() const {
+std::optional<std::filesystem::path> user_data_folder() {
   // $XDG_DATA_HOME, else ~/.local/share.
   const char* folder = g_get_user_data_dir();
   if (folder == nullptr || *folder == '\0') return std::nullopt;
   return std::filesystem::path(folder);
+}
+
+std::optional<std::filesystem::path> GtkApp::local_data_folder() const {
+  return user_data_folder();
 }
 
 std::optional<std::filesystem::path> GtkApp::download_folder() const {
@@ -58,6 +62,21 @@ Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowSettings& sett
   std::shared_ptr<GtkWebWindow> window = *std::move(opened);
   windows_.add(window);
   return std::shared_ptr<Window>(window);
+}
+
+std::vector<Rect> GtkApp::work_areas() const {
+  // GTK 4 tells each monitor's area, not the part that panels leave free.
+  std::vector<Rect> areas;
+  GListModel* monitors = gdk_display_get_monitors(gdk_display_get_default());
+  for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+    auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, i));
+    GdkRectangle geometry{};
+    gdk_monitor_get_geometry(monitor, &geometry);
+    g_object_unref(monitor);
+    areas.push_back(
+        Rect{.x = geometry.x, .y = geometry.y, .width = geometry.width, .height = geometry.height});
+  }
+  return areas;
 }
 
 std::shared_ptr<Window> GtkApp::find_window(std::string_view label) const {

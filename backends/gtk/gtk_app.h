@@ -18,6 +18,9 @@ namespace veltrano::gtk {
 
 class GtkWebWindow;
 
+// The user's local data folder, with or without a display.
+std::optional<std::filesystem::path> user_data_folder();
+
 class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
  public:
   // Both objects must outlive the handle's use on the main loop; the framework keeps them.
@@ -29,6 +32,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   std::optional<std::filesystem::path> download_folder() const override;
   Result<std::shared_ptr<Window>> create_window(const WindowSettings& settings,
                                                 WebViewHandlers handlers) override;
+  std::vector<Rect> work_areas() const override;
   std::shared_ptr<Window> find_window(std::string_view label) const override;
   bool show_message_dialog(const MessageDialog& dialog) override;
   bool open_with_default_handler(std::string_view url) override;

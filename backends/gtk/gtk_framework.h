@@ -23,6 +23,9 @@ class GtkFramework final : public Framework {
   ~GtkFramework() override;
 
   Result<void> build() override;
+  std::optional<std::filesystem::path> local_data_folder() const override;
+  Result<std::unique_ptr<InstanceLock>> instance_lock(
+      const std::filesystem::path& profile_folder) override;
   int run(std::function<void(const AppHandle&)> setup) override;
 
  private:

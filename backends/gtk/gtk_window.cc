@@ -8,6 +8,7 @@
 #include "context_menu.h"
 #include "downloads.h"
 #include "engine_signals.h"
+#include "find_bar.h"
 #include "foreign_frames.h"
 #include "gobject_ptr.h"
 #include "leaving.h"
@@ -15,8 +16,11 @@
 #include "main_loop_dispatch.h"
 #include "notifications.h"
 #include "permission_requests.h"
+#include "print_key.h"
 #include "veltrano/config/app_settings.h"
 #include "web_engine.h"
+#include "window_front.h"
+#include "window_state_watch.h"
 #include "zoom.h"
 
 namespace veltrano::gtk {
@@ -26,17 +30,17 @@ namespace {
 // The window's content: the application's menu bar, if it has one, above the web view. The bar
 // is ours rather than the one GtkApplicationWindow would show, so that its height can be measured
 // without reaching into the window's own widgets. Returns the bar, or null.
-GtkWidget* set_content(GtkApplication* application, GtkWindow* window, WebKitWebView* view) {
+GtkWidget* set_content(GtkApplication* application, GtkWindow* window, GtkWidget* page) {
   GMenuModel* model = gtk_application_get_menubar(application);
   if (model == nullptr) {
-    gtk_window_set_child(window, GTK_WIDGET(view));
+    gtk_window_set_child(window, page);
     return nullptr;
   }
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* menu_bar = gtk_popover_menu_bar_new_from_model(model);
   gtk_box_append(GTK_BOX(content), menu_bar);
-  gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
-  gtk_box_append(GTK_BOX(content), GTK_WIDGET(view));
+  gtk_widget_set_vexpand(page, TRUE);
+  gtk_box_append(GTK_BOX(content), page);
   gtk_window_set_child(window, content);
   return menu_bar;
 }
@@ -97,8 +101,9 @@ Result<std::shared_ptr<GtkWebWindow>> GtkWebWindow::open(
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
   gtk_window_set_title(window, settings.title.c_str());
   gtk_window_set_icon_name(window, std::string(config::kIdentifier).c_str());
-  GtkWidget* menu_bar = set_content(application, window, view);
+  GtkWidget* menu_bar = set_content(application, window, with_find_bar(window, view));
   if (settings.zoom_keys) attach_zoom_controls(window, view);
+  apply_window_settings(window, view, settings);
   // Dropped files are left to the web view, which hands them to the page's drop events; there
   // is no drop handling of our own to switch on.
 
@@ -106,6 +111,8 @@ Result<std::shared_ptr<GtkWebWindow>> GtkWebWindow::open(
       std::make_shared<GtkWebWindow>(settings.label, std::move(handlers), std::move(on_closed));
   handle->attach(window, view);
   handle->menu_bar_ = menu_bar;
+  watch_window_state(window, view, on_window_state_changed, handle.get());
+  attach_print_key(window, view, may_print, handle.get());
   handle->waiting_.emplace_back([self = handle.get(), first_page = settings.first_page](
                                     WebKitWebView*) { self->load(first_page); });
   filter->install(view, [self = std::weak_ptr(handle), inner = settings.inner_size,
@@ -217,6 +224,12 @@ bool GtkWebWindow::reload() {
 bool GtkWebWindow::ask_page_to_close() {
   // Before the filter is in place nothing has loaded, and the engine answers at once.
   return while_open([](GtkWindow*, WebKitWebView* view) { webkit_web_view_try_close(view); });
+}
+
+bool GtkWebWindow::bring_to_front(std::string_view activation) {
+  return while_open([activation = std::string(activation)](GtkWindow* window, WebKitWebView*) {
+    present_again(window, activation);
+  });
 }
 
 void GtkWebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
@@ -399,8 +412,28 @@ void GtkWebWindow::report_load(PageLoadEvent event) {
   if (uri != nullptr && handlers_.page_load) handlers_.page_load(*this, uri, event);
 }
 
+bool GtkWebWindow::may_print(gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  const std::optional<std::string> address = self->current_url();
+  return address && self->handlers_.print && self->handlers_.print(*address);
+}
+
+void GtkWebWindow::on_window_state_changed(gpointer data) {
+  static_cast<GtkWebWindow*>(data)->report_window_state(false);
+}
+
+void GtkWebWindow::report_window_state(bool closing) {
+  // While the window is destroyed its view may already be gone: the close reports what was last
+  // seen.
+  if (!closing && window_ != nullptr && !gtk_widget_in_destruction(GTK_WIDGET(window_))) {
+    last_state_ = current_window_state(window_, menu_bar_, view_);
+  }
+  if (last_state_ && handlers_.window_state) handlers_.window_state(*last_state_, closing);
+}
+
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebWindow*>(data);
+  self->report_window_state(true);
   self->open_.store(false);
   self->window_ = nullptr;
   self->menu_bar_ = nullptr;

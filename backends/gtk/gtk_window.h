@@ -44,6 +44,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
   bool ask_page_to_close() override;
+  bool bring_to_front(std::string_view activation) override;
 
   // Empty once the window has been destroyed. Main loop only.
   const WebViewHandlers& handlers() const { return handlers_; }
@@ -71,6 +72,8 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
                                                  GTlsCertificateFlags errors, gpointer self);
   static void on_link_stopped(WebKitUserContentManager* manager, JSCValue* message, gpointer self);
   static void on_destroy(GtkWidget* window, gpointer self);
+  static void on_window_state_changed(gpointer self);
+  static bool may_print(gpointer self);
 
   bool ask_navigation(const NavigationRequest& request);
   void report_top_level_load(TopLevelLoadReport report, const char* uri);
@@ -84,6 +87,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   void report_load(PageLoadEvent event);
   // A top-level load of `uri` that got no document; the engine's end of it is not reported.
   void report_failed(const char* uri);
+  void report_window_state(bool closing);
   void load(const std::string& uri);
 
   const std::string label_;
@@ -104,6 +108,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   // A page's empty window; what it is then sent to is the page's new-window request.
   StandInWindow stand_in_{[this](WebKitNavigationAction* action) { report_new_window(action); }};
   std::function<void(const Window&)> on_closed_;
+  std::optional<WindowState> last_state_;
 };
 
 }  // namespace veltrano::gtk

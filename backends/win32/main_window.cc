@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "dpi.h"
+#include "print_key.h"
 #include "system_error.h"
 #include "utf.h"
+#include "window_front.h"
+#include "window_placement.h"
 
 namespace veltrano::win32 {
 namespace {
@@ -50,9 +53,7 @@ Result<void> MainWindow::open(const WindowSettings& settings, WebViewHandlers ha
     if (menu) DestroyMenu(menu);
     return Error{"cannot create the window: " + describe_error(error)};
   }
-  const SIZE outer = outer_size_for_client(handle_, settings.inner_size, window_dpi(handle_));
-  SetWindowPos(handle_, nullptr, 0, 0, outer.cx, outer.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  place_window(handle_, settings);
 
   settings_ = settings;
   handlers_ = std::move(handlers);
@@ -61,7 +62,7 @@ Result<void> MainWindow::open(const WindowSettings& settings, WebViewHandlers ha
     return created;
   }
   open_ = true;
-  ShowWindow(handle_, SW_SHOWNORMAL);
+  show_placed(handle_, settings_);
   UpdateWindow(handle_);
   return {};
 }
@@ -79,6 +80,7 @@ Result<void> MainWindow::create_web_view(std::string first_page) {
               }
             });
           },
+      .zoom_changed = [this] { report_window_state(false); },
       .run_later = [ui = ui_](std::function<void()> task) { return ui->run(std::move(task)); },
   };
   WindowSettings settings = settings_;
@@ -119,6 +121,11 @@ void MainWindow::replace_web_view(int attempt) {
 // the same modifiers (the thread's key state, which the page's input shares). The engine waits
 // for this answer: the command is posted, to run once its event has returned.
 bool MainWindow::take_page_key(UINT message, WPARAM key, LPARAM lparam) {
+  // The runtime prints on Ctrl+P; the core says for which pages. Refused, the keys end here.
+  if (is_print_key(message, key)) {
+    const std::optional<std::string> page = web_view_ ? web_view_->source() : std::nullopt;
+    return !(page && handlers_.print && handlers_.print(*page));
+  }
   if (const std::optional<LPARAM> menu = menu_key(message, key, lparam)) {
     PostMessageW(handle_, WM_SYSCOMMAND, SC_KEYMENU, *menu);
     return true;
@@ -204,6 +211,10 @@ bool MainWindow::ask_page_to_close() {
   });
 }
 
+bool MainWindow::bring_to_front(std::string_view) {
+  return on_window_thread([](MainWindow& self) { bring_window_to_front(self.handle_); });
+}
+
 std::optional<std::string> MainWindow::current_url() const {
   if (!open_ || !ui_->is_current() || !web_view_) return std::nullopt;
   return web_view_->source();
@@ -211,6 +222,15 @@ std::optional<std::string> MainWindow::current_url() const {
 
 // WebView2 tells whether there is an entry to go back to, not its address.
 std::optional<std::string> MainWindow::previous_url() const { return std::nullopt; }
+
+void MainWindow::report_window_state(bool closing) {
+  // Minimised, the window keeps the state it had before; that is the one to save.
+  if (std::optional<WindowState> state = open_ ? placement_state(handle_) : std::nullopt) {
+    state->zoom = web_view_ ? web_view_->zoom_factor() : settings_.zoom;
+    last_state_ = state;
+  }
+  if (last_state_ && handlers_.window_state) handlers_.window_state(*last_state_, closing);
+}
 
 void MainWindow::fit_web_view() {
   RECT client{};
@@ -261,9 +281,11 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         web_view_->set_visible(wparam != SIZE_MINIMIZED);
       }
       fit_web_view();
+      report_window_state(false);
       return 0;
     case WM_MOVE:
       if (web_view_) web_view_->parent_window_moved();
+      report_window_state(false);
       return 0;
     case WM_SETFOCUS:
       // Activating the window gives it the focus; the keyboard belongs to the page.
@@ -305,6 +327,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       handlers_.close_requested(*this);
       return FALSE;
     case WM_DESTROY: {
+      report_window_state(true);
       open_ = false;
       web_view_.reset();
       if (events_.destroyed) events_.destroyed(*this);

@@ -55,6 +55,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
   bool ask_page_to_close() override;
+  bool bring_to_front(std::string_view activation) override;
 
  private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -75,6 +76,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   // bar (Alt alone, F10), a space for the window menu, a letter for one of the bar's menus.
   std::optional<LPARAM> menu_key(UINT message, WPARAM key, LPARAM lparam);
   void fit_web_view();
+  void report_window_state(bool closing);
 
   std::shared_ptr<const UiThread> ui_;
   const std::string label_;
@@ -85,9 +87,10 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
   WindowSettings settings_;
   WebViewHandlers handlers_;
   std::unique_ptr<webview2::WebView> web_view_;
-  int next_replacement_attempt_ = 0;  // the one the retry timer makes
-  bool alt_alone_ = false;            // Alt is down in the page, with no other key since
-  bool posting_commands_ = false;     // a page key's command waits for the engine's event
+  int next_replacement_attempt_ = 0;       // the one the retry timer makes
+  bool alt_alone_ = false;                 // Alt is down in the page, with no other key since
+  bool posting_commands_ = false;          // a page key's command waits for the engine's event
+  std::optional<WindowState> last_state_;  // the last one not minimised
   // The window keeps itself while its native window exists, whoever else lets go of it.
   std::shared_ptr<MainWindow> self_;
 };

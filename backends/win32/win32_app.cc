@@ -13,6 +13,7 @@
 #include "system_error.h"
 #include "task_dialog.h"
 #include "veltrano/config/app_settings.h"
+#include "window_placement.h"
 
 namespace veltrano::win32 {
 
@@ -80,6 +81,8 @@ Result<std::shared_ptr<Window>> Win32App::create_window(const WindowSettings& se
   windows_.add(window);
   return std::shared_ptr<Window>(window);
 }
+
+std::vector<Rect> Win32App::work_areas() const { return logical_work_areas(); }
 
 std::shared_ptr<Window> Win32App::find_window(std::string_view label) const {
   return windows_.find(label);

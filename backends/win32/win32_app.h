@@ -28,6 +28,7 @@ class Win32App final : public App {
   std::optional<std::filesystem::path> download_folder() const override;
   Result<std::shared_ptr<Window>> create_window(const WindowSettings& settings,
                                                 WebViewHandlers handlers) override;
+  std::vector<Rect> work_areas() const override;
   std::shared_ptr<Window> find_window(std::string_view label) const override;
   bool show_message_dialog(const MessageDialog& dialog) override;
   bool open_with_default_handler(std::string_view url) override;

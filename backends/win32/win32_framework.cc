@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include "known_folder.h"
+#include "single_instance.h"
 #include "system_error.h"
 
 namespace veltrano::win32 {
@@ -64,6 +66,15 @@ Result<void> Win32Framework::build() {
   }
   modal_loop_app = app_.get();
   return {};
+}
+
+std::optional<std::filesystem::path> Win32Framework::local_data_folder() const {
+  return known_folder(FOLDERID_LocalAppData);
+}
+
+Result<std::unique_ptr<InstanceLock>> Win32Framework::instance_lock(
+    const std::filesystem::path& profile_folder) {
+  return Win32InstanceLock::create(profile_folder);
 }
 
 int Win32Framework::run(std::function<void(const AppHandle&)> setup) {

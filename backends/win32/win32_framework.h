@@ -22,6 +22,9 @@ class Win32Framework final : public Framework {
   Win32Framework& operator=(const Win32Framework&) = delete;
 
   Result<void> build() override;
+  std::optional<std::filesystem::path> local_data_folder() const override;
+  Result<std::unique_ptr<InstanceLock>> instance_lock(
+      const std::filesystem::path& profile_folder) override;
   int run(std::function<void(const AppHandle&)> setup) override;
 
  private:

@@ -15,9 +15,12 @@
 #include "main/handle_process_failure.h"
 #include "main/leave_program.h"
 #include "main/main_window.h"
+#include "main/print_page.h"
 #include "main/program_entry.h"
 #include "main/shell_state.h"
 #include "main/track_page_load.h"
+#include "main/window_state.h"
+#include "main/window_state_keeper.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/handle_new_window.h"
 #include "navigation/refuse_committed_document.h"
@@ -73,7 +76,8 @@ Result<MenuBar> application_menu() {
 // denied (new window, unless it opens an empty window) or ignored (page load).
 WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
                                   const ShellOptions& options,
-                                  const std::filesystem::path& data_folder) {
+                                  const std::filesystem::path& data_folder,
+                                  std::shared_ptr<WindowStateKeeper> keeper) {
   return WebViewHandlers{
       .navigation =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
@@ -138,6 +142,10 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
       .leave_prompt_shown = [leave = state.leave](Window&) { leave_prompt_shown(*leave); },
       .leave_refused = [leave = state.leave](Window&) { leave_refused(*leave); },
       .page_closed = [app, leave = state.leave](Window&) { page_closed(app, *leave); },
+      .print = [](std::string_view address) { return allow_print(address); },
+      .window_state = [app, keeper = std::move(keeper)](
+                          const WindowState& window,
+                          bool closing) { keeper->changed(*app, window, closing); },
       .creation_failed =
           [app](const Error& cause) { end_start_up(app, main_window_not_created(cause)); },
   };
@@ -156,18 +164,31 @@ Result<void> setup_shell(const AppHandle& app, const ShellOptions& options) {
   WindowSettings settings{.label = std::string(kMainWindowLabel),
                           .title = std::string(config::kProductTitle),
                           .first_page = std::string(recovery_page().href()),
-                          .inner_size = {.width = 1280, .height = 840},
-                          .min_inner_size = {.width = 800, .height = 600},
+                          .inner_size = kDefaultWindowState.inner_size,
+                          .min_inner_size = kMinimumInnerSize,
+                          .maximised = false,
+                          .position = std::nullopt,
+                          .zoom = 1.0,
                           .data_folder = {},
                           .file_drop_handling = false,
                           .zoom_keys = true,
                           .developer_tools = false};
   const std::optional<std::filesystem::path> local_data = app->local_data_folder();
   if (!local_data) return Error{"cannot resolve the local application data folder"};
-  settings.data_folder = *local_data / config::kIdentifier / "webview-profile";
+  const std::filesystem::path profile = *local_data / config::kIdentifier;
+  settings.data_folder = profile / "webview-profile";
 
-  Result<std::shared_ptr<Window>> created =
-      app->create_window(settings, web_view_handlers(app, state, options, settings.data_folder));
+  // As the user left it, as far as it fits the monitors of this start.
+  const std::filesystem::path state_file = profile / "window-state";
+  const WindowState start = usable_window_state(load_window_state(state_file), app->work_areas());
+  settings.inner_size = start.inner_size;
+  settings.maximised = start.maximised;
+  settings.position = start.position;
+  settings.zoom = start.zoom;
+  auto keeper = std::make_shared<WindowStateKeeper>(state_file, options.window_state_delay);
+
+  Result<std::shared_ptr<Window>> created = app->create_window(
+      settings, web_view_handlers(app, state, options, settings.data_folder, std::move(keeper)));
   if (!created) return main_window_not_created(created.error());
   const std::shared_ptr<Window> window = *std::move(created);
   if (!window) return Error{"cannot create the main window"};

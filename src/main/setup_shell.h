@@ -6,6 +6,7 @@
 
 #include "main/connection_watchdog.h"
 #include "main/leave_program.h"
+#include "main/window_state_keeper.h"
 #include "platform/platform.h"
 
 namespace veltrano {
@@ -14,6 +15,7 @@ struct ShellOptions {
   // Fixed in the product; only the tests shorten them.
   std::chrono::milliseconds watchdog_delay = kWatchdogDelay;
   std::chrono::milliseconds leave_deadline = kLeaveDeadline;
+  std::chrono::milliseconds window_state_delay = kWindowStateDelay;
 };
 
 // Runs on the event-loop thread. Returns the first failure, which ends start-up.

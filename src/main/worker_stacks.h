@@ -17,5 +17,7 @@ inline constexpr std::size_t kOpenerWorkerStack = 1024 * 1024;
 inline constexpr std::size_t kPermissionWorkerStack = 256 * 1024;
 // The downloads' worker: the download folder, then the file made in it.
 inline constexpr std::size_t kDownloadWorkerStack = 1024 * 1024;
+// The window state's writer: a small file written through the standard library's streams.
+inline constexpr std::size_t kFileWorkerStack = 256 * 1024;
 
 }  // namespace veltrano

@@ -87,6 +87,26 @@ struct Size {
   int width = 0;
   int height = 0;
 };
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// How the user left the main window, kept between runs. Logical pixels.
+struct WindowState {
+  Size inner_size;  // of the window when it is not maximised
+  bool maximised = false;
+  // The outer top-left corner when not maximised, where the platform lets a program place its
+  // window (Windows, X11; never Wayland).
+  std::optional<Point> position;
+  double zoom = 1.0;  // the page's zoom factor
+};
 
 // A top-level window together with its one web view.
 class Window {
@@ -109,6 +129,9 @@ class Window {
   // leave_prompt_shown, leave_refused (where the engine tells) and page_closed; a page that
   // hangs never answers.
   virtual bool ask_page_to_close() = 0;
+  // Shows the window if minimised and brings it to the front with the keyboard focus.
+  // `activation` is the desktop's token of the launch that asked for it (empty: none).
+  virtual bool bring_to_front(std::string_view activation) = 0;
 };
 
 // --- What an engine tells about downloads, its processes and login requests ------------------
@@ -224,6 +247,12 @@ struct WebViewHandlers {
   std::function<void(Window& window)> leave_refused;
   // The page agreed to be closed (after ask_page_to_close) or closed itself (window.close()).
   std::function<void(Window& window)> page_closed;
+  // The user asked with the keys (Ctrl+P) to print the page at `url`, the web view's current
+  // address; true opens the engine's print dialog for it, false ignores the keys.
+  std::function<bool(std::string_view url)> print;
+  // The window's size, maximised state, position or page zoom changed; raised once more, with
+  // `closing`, when the window is about to go (also when the application ends).
+  std::function<void(const WindowState& state, bool closing)> window_state;
   // For a backend that finishes making the web view on its loop after create_window returned:
   // that failed because of `cause`, and the window never shows. Raised at most once.
   std::function<void(const Error& cause)> creation_failed;
@@ -232,9 +261,12 @@ struct WebViewHandlers {
 struct WindowSettings {
   std::string label;
   std::string title;
-  std::string first_page;             // an address; the backend loads it when the web view exists
-  Size inner_size;                    // logical pixels
-  Size min_inner_size;                // logical pixels
+  std::string first_page;  // an address; the backend loads it when the web view exists
+  Size inner_size;         // logical pixels
+  Size min_inner_size;     // logical pixels
+  bool maximised = false;
+  std::optional<Point> position;      // outer top-left; nullopt: where the system places it
+  double zoom = 1.0;                  // the page's zoom factor
   std::filesystem::path data_folder;  // cookies, storage and cache persist here
   bool file_drop_handling = false;    // false: drops are left to the page
   bool zoom_keys = true;              // Ctrl +/-/0, Ctrl+wheel, pinch
@@ -258,6 +290,9 @@ class App {
   // Creates and shows the window with its web view; an error when either cannot be created.
   virtual Result<std::shared_ptr<Window>> create_window(const WindowSettings& settings,
                                                         WebViewHandlers handlers) = 0;
+  // The work areas of the current monitors (without task bars and panels), in the coordinates of
+  // window positions, logical pixels. Event-loop thread.
+  virtual std::vector<Rect> work_areas() const = 0;
   // The window with the given label, or null.
   virtual std::shared_ptr<Window> find_window(std::string_view label) const = 0;
 
@@ -277,6 +312,25 @@ class App {
 
 using AppHandle = std::shared_ptr<App>;
 
+// --- One running client per user and profile -------------------------------------------------
+
+enum class InstanceClaim { Claimed, HeldElsewhere };
+
+// A lock on a profile that the system gives up when its holder ends, a crash included, together
+// with the channel on which the holder hears of later launches.
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+  // One attempt, without waiting. Claimed: this process holds the profile until it ends.
+  virtual Result<InstanceClaim> try_claim() = 0;
+  // After HeldElsewhere: asks the holder to show its window, passing this launch's activation
+  // token on; true once the holder has confirmed. Waits a few seconds at most.
+  virtual bool ask_holder_to_show() = 0;
+  // After Claimed, on the event-loop thread: from now on `show` runs there for each later
+  // launch that asks, with the token it passed on, as received.
+  virtual void serve(std::function<void(std::string_view activation)> show) = 0;
+};
+
 // What a backend offers the program entry: the desktop framework itself.
 class Framework {
  public:
@@ -284,6 +338,11 @@ class Framework {
   // Creates the event loop, the web runtime, the dialog facility and the built-in asset origin.
   // Nothing is shown yet.
   virtual Result<void> build() = 0;
+  // The same folder as App::local_data_folder(), known before build().
+  virtual std::optional<std::filesystem::path> local_data_folder() const = 0;
+  // The lock of the profile in `profile_folder`, for one user; usable before build().
+  virtual Result<std::unique_ptr<InstanceLock>> instance_lock(
+      const std::filesystem::path& profile_folder) = 0;
   // Runs the event loop. `setup` is called once, on the event-loop thread, when the loop starts
   // and before any window or menu event. Returns the process's exit status.
   virtual int run(std::function<void(const AppHandle&)> setup) = 0;

@@ -113,6 +113,21 @@ void FakeApp::fail_set_menu(std::string text) {
   set_menu_error_ = std::move(text);
 }
 
+std::optional<std::filesystem::path> FakeApp::configured_local_data_folder() const {
+  const std::lock_guard lock(mutex_);
+  return local_data_folder_;
+}
+
+std::vector<Rect> FakeApp::work_areas() const {
+  const std::lock_guard lock(mutex_);
+  return work_areas_;
+}
+
+void FakeApp::set_work_areas(std::vector<Rect> areas) {
+  const std::lock_guard lock(mutex_);
+  work_areas_ = std::move(areas);
+}
+
 void FakeApp::set_local_data_folder(std::optional<std::filesystem::path> folder) {
   std::lock_guard lock(mutex_);
   local_data_folder_ = std::move(folder);

@@ -47,6 +47,7 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   std::optional<std::filesystem::path> download_folder() const override;
   Result<std::shared_ptr<Window>> create_window(const WindowSettings& settings,
                                                 WebViewHandlers handlers) override;
+  std::vector<Rect> work_areas() const override;
   std::shared_ptr<Window> find_window(std::string_view label) const override;
   bool show_message_dialog(const MessageDialog& dialog) override;
   bool open_with_default_handler(std::string_view url) override;
@@ -56,7 +57,9 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   // --- Outcomes the test chooses -------------------------------------------------------------
   void fail_set_menu(std::string text);
   void set_local_data_folder(std::optional<std::filesystem::path> folder);
+  std::optional<std::filesystem::path> configured_local_data_folder() const;
   void set_download_folder(std::optional<std::filesystem::path> folder);
+  void set_work_areas(std::vector<Rect> areas);
   void fail_create_window(std::string text);
   void fail_requests_of_new_windows();  // windows created from now on refuse every request
   void fail_opener();
@@ -98,6 +101,7 @@ class FakeApp : public App, public std::enable_shared_from_this<FakeApp> {
   std::optional<std::string> set_menu_error_;
   std::optional<std::filesystem::path> local_data_folder_ = "/home/tester/.local/share";
   std::optional<std::filesystem::path> download_folder_;
+  std::vector<Rect> work_areas_ = {Rect{.x = 0, .y = 0, .width = 1920, .height = 1040}};
   std::optional<std::string> create_window_error_;
   bool new_windows_fail_requests_ = false;
   bool opener_fails_ = false;

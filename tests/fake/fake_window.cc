@@ -49,6 +49,10 @@ bool FakeWindow::record_request(std::vector<std::string>& into, std::string_view
 
 bool FakeWindow::set_title(std::string_view title) { return record_request(record_.titles, title); }
 
+bool FakeWindow::bring_to_front(std::string_view activation) {
+  return record_request(record_.brought_to_front, activation);
+}
+
 bool FakeWindow::navigate(std::string_view url) { return record_request(record_.navigations, url); }
 
 bool FakeWindow::evaluate_script(std::string_view script) {
@@ -140,6 +144,10 @@ void FakeWindow::report_process_failure(WebProcessFailure failure) {
 
 bool FakeWindow::request_authentication(std::string_view url, RequestFrame frame) {
   return handlers_.authentication(*this, url, frame);
+}
+
+void FakeWindow::report_window_state(const WindowState& state, bool closing) {
+  if (handlers_.window_state) handlers_.window_state(state, closing);
 }
 
 void FakeWindow::report_creation_failed(const Error& cause) { handlers_.creation_failed(cause); }

@@ -42,7 +42,8 @@ struct WindowRecord {
   std::vector<std::string> navigations;
   std::vector<std::string> scripts;
   int reloads = 0;
-  int close_asks = 0;  // ask_page_to_close calls
+  int close_asks = 0;                         // ask_page_to_close calls
+  std::vector<std::string> brought_to_front;  // the activation token of each request
 };
 
 class FakeWindow : public Window {
@@ -57,6 +58,7 @@ class FakeWindow : public Window {
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
   bool ask_page_to_close() override;
+  bool bring_to_front(std::string_view activation) override;
 
   // --- For the tests -------------------------------------------------------------------------
   const WindowSettings& settings() const { return settings_; }
@@ -85,6 +87,7 @@ class FakeWindow : public Window {
   void show_leave_prompt();
   void refuse_leaving();
   void report_page_closed();
+  void report_window_state(const WindowState& state, bool closing);
   // Drops the handlers, ending the cycle window → handler → application.
   void close();
 

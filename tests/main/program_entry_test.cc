@@ -79,5 +79,63 @@ TEST(RunClient, MainWindowFailingAfterSetupEndsStartUpTheSameWay) {
   EXPECT_EQ(record.exit_requests, std::vector<int>{101});
 }
 
+// The lock is claimed before anything is built, on the profile the web view's folder lies in.
+TEST(RunClient, ClaimsTheProfileBeforeBuilding) {
+  FakeFramework framework;
+  const ClientRun run(framework);
+  EXPECT_EQ(framework.instance_record().profiles,
+            std::vector<std::filesystem::path>{"/home/tester/.local/share/com.veltrano.desktop"});
+  EXPECT_EQ(framework.app()->main_window()->settings().data_folder.parent_path(),
+            framework.instance_record().profiles.front());
+}
+
+TEST(RunClient, ASecondLaunchHandsOverAndEndsWith0WithoutBuilding) {
+  FakeFramework framework;
+  framework.instance_script().claims = {InstanceClaim::HeldElsewhere};
+  framework.instance_script().holder_answers = {true};
+  const ClientRun run(framework);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.error_output, "");
+  EXPECT_FALSE(framework.built());
+  EXPECT_FALSE(framework.app()->main_window());
+}
+
+TEST(RunClient, AProfileThatCannotBeLockedEndsWith101) {
+  FakeFramework framework;
+  framework.fail_instance_lock("no runtime folder");
+  const ClientRun run(framework);
+  EXPECT_EQ(run.status, 101);
+  EXPECT_EQ(run.error_output, "桌面客户端未能启动: cannot lock the profile: no runtime folder\n");
+  EXPECT_FALSE(framework.built());
+}
+
+// Without the folder the setup ends start-up as it always has; there is no profile to lock.
+TEST(RunClient, NoLocalDataFolderLeavesTheFailureToTheSetup) {
+  FakeFramework framework;
+  framework.app()->set_local_data_folder(std::nullopt);
+  const ClientRun run(framework);
+  EXPECT_EQ(run.status, 101);
+  EXPECT_TRUE(framework.instance_record().profiles.empty());
+  EXPECT_EQ(run.error_output, "setup failed: cannot resolve the local application data folder\n");
+}
+
+TEST(RunClient, ServesLaterLaunchesOnceTheShellIsSetUp) {
+  FakeFramework framework;
+  error_output_of([&] { EXPECT_EQ(run_client(framework), 0); });
+  ASSERT_TRUE(framework.instance_record().show);
+  framework.instance_record().show("token-1");
+  const std::vector<std::string> brought =
+      framework.app()->main_window()->record().brought_to_front;
+  framework.app()->shut_down();
+  EXPECT_EQ(brought, std::vector<std::string>{"token-1"});
+}
+
+TEST(RunClient, AFailedSetupServesNoLaunch) {
+  FakeFramework framework;
+  framework.app()->fail_create_window("no web view runtime");
+  const ClientRun run(framework);
+  EXPECT_FALSE(framework.instance_record().show);
+}
+
 }  // namespace
 }  // namespace veltrano

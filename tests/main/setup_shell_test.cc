@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "fake/fake_core.h"
 #include "fake/fake_shell.h"
+#include "main/temp_folder.h"
+#include "main/window_state.h"
 #include "veltrano/config/app_settings.h"
 
 namespace veltrano {
@@ -111,6 +114,62 @@ TEST(SetupShell, MainWindowSettings) {
   EXPECT_FALSE(settings.file_drop_handling);
   EXPECT_TRUE(settings.zoom_keys);
   EXPECT_FALSE(settings.developer_tools);
+}
+
+// The window state's file lies in the profile folder, beside the web view's own folder.
+TEST(SetupShell, MainWindowStartsAsTheUserLeftItAndKeepsHowItCloses) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> file;
+    Size size;
+    bool maximised;
+    double zoom;
+  };
+  const std::vector<Case> cases = {
+      {"a first start", std::nullopt, {1280, 840}, false, 1.0},
+      {"as it was left",
+       "veltrano-window-state 1\nsize 1500 900\nmaximised 1\nzoom 1.25\nend\n",
+       {1500, 900},
+       true,
+       1.25},
+      {"an empty file", "", {1280, 840}, false, 1.0},
+      {"a truncated file",
+       "veltrano-window-state 1\nsize 1500 900\nmaxim",
+       {1280, 840},
+       false,
+       1.0},
+      {"a size of 10 x 10",
+       "veltrano-window-state 1\nsize 10 10\nmaximised 0\nzoom 1\nend\n",
+       {1280, 840},
+       false,
+       1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::TempFolder folder;
+    const std::filesystem::path state_file =
+        folder.path() / "com.veltrano.desktop" / "window-state";
+    std::filesystem::create_directories(state_file.parent_path());
+    if (c.file) std::ofstream(state_file, std::ios::binary) << *c.file;
+    auto app = std::make_shared<FakeApp>();
+    app->set_local_data_folder(folder.path());
+    ASSERT_TRUE(setup_shell(app));
+    const WindowSettings& settings = app->main_window()->settings();
+    EXPECT_EQ(settings.inner_size.width, c.size.width);
+    EXPECT_EQ(settings.inner_size.height, c.size.height);
+    EXPECT_EQ(settings.maximised, c.maximised);
+    EXPECT_EQ(settings.zoom, c.zoom);
+    EXPECT_FALSE(settings.position);
+
+    WindowState closed = kDefaultWindowState;
+    closed.inner_size = {.width = 1000, .height = 700};
+    app->main_window()->report_window_state(closed, true);
+    const std::optional<WindowState> kept = load_window_state(state_file);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->inner_size.width, 1000);
+    EXPECT_TRUE(app->record().dialogs.empty());
+    app->shut_down();
+  }
 }
 
 TEST(SetupShell, FirstPageAndHomeThroughTheAttachedHandlers) {

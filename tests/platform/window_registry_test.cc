@@ -21,6 +21,7 @@ class LabelledWindow final : public Window {
   std::optional<std::string> current_url() const override { return std::nullopt; }
   std::optional<std::string> previous_url() const override { return std::nullopt; }
   bool ask_page_to_close() override { return true; }
+  bool bring_to_front(std::string_view) override { return true; }
 
  private:
   const std::string label_;

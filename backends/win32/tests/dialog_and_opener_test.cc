@@ -140,8 +140,11 @@ TEST(Win32App, ConfirmationDefaultsToCancelAndHoldsOkBack) {
     EXPECT_FALSE(app.show_message_dialog(confirmation)) << "Return answers Cancel";
     typist.join();
 
+    // Under a title of its own: the first dialog's window may still be on its way out.
+    MessageDialog again = confirmation;
+    again.title += " · again";
     std::thread reader([&] {
-      HWND dialog = wait_for_dialog(to_utf16(confirmation.title));
+      HWND dialog = wait_for_dialog(to_utf16(again.title));
       ASSERT_NE(dialog, nullptr);
       HWND ok = GetDlgItem(dialog, IDOK);
       ASSERT_NE(ok, nullptr);
@@ -151,7 +154,7 @@ TEST(Win32App, ConfirmationDefaultsToCancelAndHoldsOkBack) {
       PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
     });
     const auto shown = std::chrono::steady_clock::now();
-    EXPECT_TRUE(app.show_message_dialog(confirmation));
+    EXPECT_TRUE(app.show_message_dialog(again));
     EXPECT_GE(std::chrono::steady_clock::now() - shown, 1900ms);
     reader.join();
   });

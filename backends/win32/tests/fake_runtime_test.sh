@@ -17,8 +17,9 @@
 #   asset-failure: the runtime cannot make the recovery page's response; the request is still
 #          answered, with an error, and never left to the network.
 #   keys-and-crashes: keys typed in the page run the menu's accelerators (Alt+Left, Alt+Home, F5)
-#          and leave other keys to the page; the window gives the page the focus and tells it when
-#          it moves; the minimised window's page is not rendered, the restored one's is; an
+#          and leave other keys to the page, but for the runtime's print key (Ctrl+P) on the
+#          recovery page, which is not printed; the window gives the page the focus and tells it
+#          when it moves; the minimised window's page is not rendered, the restored one's is; an
 #          ended renderer brings the recovery page, whose F5 reconnects; an ended
 #          browser process gets a new web view, which the client then sends to the recovery page,
 #          whose Alt+Home reconnects.
@@ -26,6 +27,18 @@
 #          menu and Alt+H the help menu; letters choose the menus and their items (Refresh, Home,
 #          Quit), whose labels stay as they are; the client calls nothing of the runtime's inside
 #          the key event.
+#   second-launch: the runtime's find and print keys (Ctrl+F, Ctrl+P) typed in a service page
+#          reach the runtime; then, with the main window minimised, a second launch on the same
+#          profile ends with status 0 at once and brings the first client's window back
+#          (restored, its page given the focus), which keeps its page; two more launches at once
+#          do the same.
+#   after-kill: the first client is killed (no clean-up at all); a new launch starts normally.
+#   window-state: a start finds the state the user left (1000 x 700 at 50, 40, zoomed to 110 %)
+#          and opens so; the user zooms to 125 %; closing keeps the state of the window as it
+#          closes.
+#   window-maximised: the same state, maximised: the window shows maximised and keeps its normal
+#          size and place for the next start. Every other scenario starts
+#          without a saved state.
 #   downloads-and-logins: the service's login request is left to the engine's prompt, another
 #          host's is cancelled; the service's downloads wait for the client's answer, which it
 #          gives later through a deferral, and land in the user's download folder, the second
@@ -107,8 +120,12 @@ case $scenario in
   keys-and-crashes)
     actions="page-key:A;page-key:Alt+Left;page-key:Alt+Home;move-window;minimize;restore"
     actions="$actions;crash:renderer"
-    actions="$actions;page-key:F5;crash:browser;page-key:Alt+Home;menu:退出"
+    actions="$actions;page-key:F5;crash:browser;page-key:Ctrl+P;page-key:Alt+Home;menu:退出"
     ;;
+  second-launch) actions="page-key:Ctrl+F;page-key:Ctrl+P;minimize" ;;
+  window-state) actions="zoom:1.25" ;;
+  window-maximised) actions="" ;;
+  after-kill) actions="" ;;
   downloads-and-logins)
     actions="login:https://$host/account;login:https://elsewhere.example/account"
     actions="$actions;download:https://$host/files/report.txt;download:https://$host/files/report.txt"
@@ -217,6 +234,20 @@ expect_log_in_order() {
   done
 }
 
+# The window's state from an earlier scenario, whose windows were moved, must not place this one.
+saved_state() {  # saved_state ZOOM MAXIMISED
+  printf '%s\n' 'veltrano-window-state 1' 'size 1000 700' "maximised $2" 'position 50 40' \
+    "zoom $1" end
+}
+state_file=$(echo "$prefix"/drive_c/users/*/AppData/Local)/com.veltrano.desktop/window-state
+rm -f "$state_file"
+case $scenario in
+  window-state | window-maximised)
+    mkdir -p "$(dirname "$state_file")"
+    saved_state 1.1 "$([ "$scenario" = window-state ] && echo 0 || echo 1)" >"$state_file"
+    ;;
+esac
+
 "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
 client=$!
 
@@ -230,6 +261,22 @@ close_confirmation_and_window() {
   main=$(first_window_of_client "Veltrano")
   [ -n "$main" ] || fail "no main window titled Veltrano"
   close_window "$main"
+}
+
+# launch NAME: another launch of the client, on the same profile; waits for its end, which must be
+# status 0 with nothing on standard error.
+launch_again() {
+  status=0
+  "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/$1-stdout" 2>"$work/$1-stderr" || status=$?
+  [ "$status" -eq 0 ] || fail "the $1 launch ended with status $status, expected 0"
+  [ ! -s "$work/$1-stderr" ] || fail "the $1 launch's standard error: $(cat "$work/$1-stderr")"
+}
+home_completed() { grep -q "^completed https://$host/home; title Veltrano\$" "$work/log"; }
+log_after() {  # log_after LINE PATTERN: a line matching PATTERN after the first line that is LINE
+  awk -v line="$1" -v pattern="$2" '
+    $0 == line { after = 1; next }
+    after && $0 ~ pattern { found = 1 }
+    END { exit !found }' "$work/log"
 }
 
 expected_status=0
@@ -255,6 +302,49 @@ case $scenario in
     wait_for "the recovery page after the stalled loads" recovered
     patience=300
     close_confirmation_and_window
+    ;;
+  window-maximised)
+    wait_for "the service's home page" home_completed
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
+    ;;
+  window-state)
+    wait_for "the user's zoom" grep -q '^zoom-changed 1.25$' "$work/log"
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
+    ;;
+  second-launch)
+    wait_for "the main window to be minimised" grep -q '^minimize$' "$work/log"
+    expect_log_in_order <<EXPECTED
+^page-key Ctrl\+F left to the page\$
+^page-key Ctrl\+P left to the page\$
+EXPECTED
+    launch_again second
+    wait_for "the window restored to its size" log_after minimize '^bounds 0 0 1280 840$'
+    wait_for "the page given the focus again" log_after minimize '^focus '
+    launch_again third &
+    third=$!
+    launch_again fourth
+    wait "$third" || fail "the third launch failed"
+    kill -0 "$client" || fail "the first client ended"
+    [ "$(grep -c '^navigate https://' "$work/log")" -eq 1 ] || fail "the page was loaded again"
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
+    ;;
+  after-kill)
+    wait_for "the service's home page" home_completed
+    kill -KILL "$client"
+    wait "$client" || true
+    mv "$work/log" "$work/killed-log"
+    "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
+    client=$!
+    wait_for "the service's home page after the kill" home_completed
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
     ;;
   links)
     reloaded() { [ "$(grep -c "^completed https://$host/popup;" "$work/log")" -eq 2 ]; }
@@ -315,7 +405,6 @@ $created
 ^menu 页面\|帮助\$
 ^minimum-client 800x600\$
 ^icon ([0-9]+)x([0-9]+), system size \1x\2\$
-^bounds 0 0 1280 840\$
 ^setting dev-tools 0\$
 ^setting host-objects 0\$
 ^setting web-messages 0\$
@@ -334,6 +423,23 @@ $created
 ^completed https://$host/home; title Veltrano\$
 ^close\$
 EXPECTED
+if [ "$scenario" = window-state ]; then
+  echo '^bounds 0 0 1000 700$' | expect_log
+  ! grep -q '^bounds 0 0 1280 840$' "$work/log" || fail "the window opened at the compiled-in size"
+  kept=$(cat "$state_file")
+  echo '^zoom 1\.1$' | expect_log
+  expected_state=$(saved_state 1.25 0)
+  [ "$kept" = "$expected_state" ] || fail "the state kept on closing: $kept"
+elif [ "$scenario" = window-maximised ]; then
+  # Shown maximised, larger than its normal size, which it keeps for the next start.
+  awk '/^bounds 0 0 / && $4 > 1000 { wide = 1 } END { exit !wide }' "$work/log" ||
+    fail "the window was not shown maximised"
+  kept=$(cat "$state_file")
+  expected_state=$(saved_state 1.1 1)
+  [ "$kept" = "$expected_state" ] || fail "the state kept on closing: $kept"
+else
+  echo '^bounds 0 0 1280 840$' | expect_log
+fi
 recovery_page="^resource http://veltrano\\.localhost/index\\.html 200 Content-Type: text/html\\|Content-Security-Policy: .*'nonce-[0-9]+'.* bytes=[1-9][0-9]*\$"
 case $scenario in
   asset-failure)
@@ -368,6 +474,7 @@ case $scenario in
 ^environment .*webview-profile\$
 ^navigate http://veltrano\.localhost/index\.html\$
 ^starting http://veltrano\.localhost/index\.html allowed; title Veltrano\$
+^page-key Ctrl\+P handled by the client\$
 ^page-key Alt\+Home handled by the client\$
 ^completed https://$host/home; title Veltrano\$
 EXPECTED

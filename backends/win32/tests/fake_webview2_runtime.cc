@@ -11,17 +11,15 @@
 //   "window:URL" (the page's, on a click), "frame-window:FRAME>URL" (a frame's at FRAME, with no
 //   click); "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
 //   "menu-char:LETTER" and "menu-escape" typed while a menu is open; "menu-state"; "minimize" and
-//   "restore" the window; "menu:LABEL"; "move-window"; "crash:KIND" (browser, renderer,
-//   unresponsive, frame, gpu);
-//   "login:URL"; "download:URL"; "download-stalled:URL" that never ends;
-//   "download-restarted:URL" interrupted and started again by the runtime; "download-broken:URL"
-//   interrupted for good;
-//   "download-then-crash:URL" whose browser process ends before the client answers;
-//   "unsaved" (the page's beforeunload asks from now on), "hang" (the page answers nothing),
-//   "answer:stay" or "answer:leave" to the leave prompt, "close-button", "end-session";
-//   "permission:KIND:URL" of a document that asks (KIND as the log names it, e.g. notifications;
-//   the next action waits for the answer); "certificate-error:URL"; "frame-launch:URL" of a
-//   frame's navigation to a registered scheme.
+//   "restore" the window; "menu:LABEL"; "move-window"; "zoom:FACTOR" as the user zooms;
+//   "crash:KIND" (browser, renderer, unresponsive, frame, gpu); "login:URL"; "download:URL";
+//   "download-stalled:URL" that never ends; "download-restarted:URL" interrupted and started again
+//   by the runtime; "download-broken:URL" interrupted for good; "download-then-crash:URL" whose
+//   browser process ends before the client answers; "unsaved" (the page's beforeunload asks from
+//   now on), "hang" (the page answers nothing), "answer:stay" or "answer:leave" to the leave
+//   prompt, "close-button", "end-session"; "permission:KIND:URL" of a document that asks (KIND as
+//   the log names it, e.g. notifications; the next action waits for the answer);
+//   "certificate-error:URL"; "frame-launch:URL" of a frame's navigation to a registered scheme.
 // The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
@@ -713,6 +711,9 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   // the web view and the client's handlers on it alive.
   const std::shared_ptr<bool> dead = std::make_shared<bool>(false);
   Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> keys;
+  // The controller's zoom, which the user changes with the page's keys or the wheel.
+  double zoom = 1.0;
+  Handlers<ICoreWebView2ZoomFactorChangedEventHandler> zoom_changed;
   HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h,
                                               EventRegistrationToken* token) override {
     return process_failed_.add(h, token);
@@ -1370,6 +1371,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     } else if (action.rfind(L"page-key:", 0) == 0) {
       // A key typed while the page has the focus: the controller's accelerator event.
       press_key(action.substr(9));
+    } else if (action.rfind(L"zoom:", 0) == 0) {
+      zoom = std::stod(action.substr(5));
+      log("zoom-changed %g", zoom);
+      for (auto* h : zoom_changed.list) h->Invoke(nullptr, nullptr);
     } else if (action == L"move-window") {
       log("move-window");
       SetWindowPos(host_, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -1516,6 +1521,19 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
   HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
       ICoreWebView2AcceleratorKeyPressedEventHandler* h, EventRegistrationToken* token) override {
     return web_view_->keys.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override {
+    *zoom = web_view_->zoom;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) override {
+    log("zoom %g", zoom);
+    web_view_->zoom = zoom;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* h,
+                                                  EventRegistrationToken* token) override {
+    return web_view_->zoom_changed.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
     log("parent-moved");

@@ -408,6 +408,14 @@ Result<void> attach_events(ICoreWebView2Environment* environment,
           }),
       watch_permission_requests(web_view, state->handlers.permission, state->host.run_later,
                                 window),
+      subscribe<ICoreWebView2ZoomFactorChangedEventHandler>(
+          [controller](auto* handler, EventRegistrationToken* token) {
+            return controller->add_ZoomFactorChanged(handler, token);
+          },
+          [state](ICoreWebView2Controller*, IUnknown*) {
+            if (state->host.zoom_changed) state->host.zoom_changed();
+            return S_OK;
+          }),
       web_view->AddWebResourceRequestedFilter(asset_filter.c_str(),
                                               COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
       subscribe<ICoreWebView2WebResourceRequestedEventHandler>(

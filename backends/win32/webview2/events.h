@@ -19,6 +19,8 @@ struct HostEvents {
   std::function<bool(UINT message, WPARAM virtual_key, LPARAM lparam)> accelerator;
   // The runtime's browser process has ended: this web view is dead and must be replaced.
   std::function<void()> engine_ended;
+  // The page's zoom changed (the zoom keys, the wheel, pinching).
+  std::function<void()> zoom_changed;
   // Queues `task` for the window thread, from any thread; false once its loop has ended.
   std::function<bool(std::function<void()> task)> run_later;
 };

@@ -153,6 +153,11 @@ struct ICoreWebView2AcceleratorKeyPressedEventHandler
       0xb29c7e28, 0xfa79, 0x41a8, {0x8e, 0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2}};
 };
 
+struct ICoreWebView2ZoomFactorChangedEventHandler : Handler<ICoreWebView2Controller*, IUnknown*> {
+  static constexpr IID iid = {
+      0xb52d71d6, 0xc4df, 0x4543, {0xa9, 0x0c, 0x64, 0xa3, 0xe6, 0x0f, 0x38, 0xcb}};
+};
+
 struct ICoreWebView2Controller : IUnknown {
   static constexpr IID iid = {
       0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
@@ -161,9 +166,10 @@ struct ICoreWebView2Controller : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) = 0;
   VELTRANO_UNUSED_SLOT(get_Bounds);
   virtual HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) = 0;
-  VELTRANO_UNUSED_SLOT(get_ZoomFactor);
-  VELTRANO_UNUSED_SLOT(put_ZoomFactor);
-  VELTRANO_UNUSED_SLOT(add_ZoomFactorChanged);
+  virtual HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(
+      ICoreWebView2ZoomFactorChangedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_ZoomFactorChanged);
   VELTRANO_UNUSED_SLOT(SetBoundsAndZoomFactor);
   virtual HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) = 0;

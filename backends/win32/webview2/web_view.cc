@@ -163,6 +163,7 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
     return Error{"cannot add the web view's script for frames of other sites"};
   }
   options->put_IsZoomControlEnabled(settings.zoom_keys);
+  controller_->put_ZoomFactor(settings.zoom);
   options->put_AreDefaultScriptDialogsEnabled(TRUE);
   if (auto pinch = query<ICoreWebView2Settings5>(options.Get())) {
     pinch->put_IsPinchZoomEnabled(settings.zoom_keys);
@@ -205,6 +206,11 @@ bool WebView::execute_script(std::string_view script) {
 }
 
 std::optional<std::string> WebView::source() const { return current_source(web_view_.Get()); }
+
+double WebView::zoom_factor() const {
+  double zoom = 1.0;
+  return SUCCEEDED(controller_->get_ZoomFactor(&zoom)) && zoom > 0 ? zoom : 1.0;
+}
 
 void WebView::focus() { controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }
 

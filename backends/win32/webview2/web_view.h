@@ -38,6 +38,7 @@ class WebView {
   bool ask_page_to_close();                      // the answer comes to the handlers
   bool execute_script(std::string_view script);  // the result is not waited for
   std::optional<std::string> source() const;
+  double zoom_factor() const;  // 1.0 when the runtime does not tell
   void focus();                // into the page, where it was last
   void parent_window_moved();  // for the page's drop-down lists and the accessibility tree
 
