@@ -17,9 +17,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   window_class.hInstance = instance;
   window_class.lpszClassName = L"VeltranoMainWindow";
   if (!RegisterClassW(&window_class)) return 1;
-  HWND window = CreateWindowW(L"VeltranoMainWindow", L"Veltrano", WS_OVERLAPPEDWINDOW,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance,
-                              nullptr);
+  HWND window =
+      CreateWindowW(L"VeltranoMainWindow", L"Veltrano", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                    CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   ShowWindow(window, SW_SHOWNORMAL);
   SetTimer(window, 1, 120000, nullptr);
