@@ -1,10 +1,13 @@
 #include "win32_framework.h"
 
 #include <objbase.h>
+#include <shobjidl.h>
 
 #include "known_folder.h"
 #include "single_instance.h"
 #include "system_error.h"
+#include "utf.h"
+#include "veltrano/config/app_settings.h"
 
 namespace veltrano::win32 {
 namespace {
@@ -50,6 +53,9 @@ Result<void> Win32Framework::build() {
     return Error{"cannot initialise COM: " + describe_hresult(com)};
   }
   com_initialised_ = true;
+  // The program's own identity for the taskbar and notifications, the one its Start-menu
+  // shortcut carries, before any window (the web view's runtime would set a generated one).
+  SetCurrentProcessExplicitAppUserModelID(to_utf16(config::kIdentifier).c_str());
   ui_ = std::make_shared<UiThread>();
   if (!ui_->valid()) {
     return Error{"cannot create the window thread's dispatcher: " + describe_error(GetLastError())};
