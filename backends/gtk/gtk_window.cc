@@ -206,6 +206,10 @@ bool GtkWebWindow::reload() {
   return once_filtered([](WebKitWebView* view) { webkit_web_view_reload(view); });
 }
 
+bool GtkWebWindow::stop_loading() {
+  return while_open([](GtkWindow*, WebKitWebView* view) { webkit_web_view_stop_loading(view); });
+}
+
 void GtkWebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
 
 std::optional<std::string> GtkWebWindow::current_url() const {

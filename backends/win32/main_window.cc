@@ -148,6 +148,12 @@ bool MainWindow::reload() {
   });
 }
 
+bool MainWindow::stop_loading() {
+  return on_window_thread([](MainWindow& self) {
+    if (self.web_view_) self.web_view_->stop();
+  });
+}
+
 std::optional<std::string> MainWindow::current_url() const {
   if (!open_ || !ui_->is_current() || !web_view_) return std::nullopt;
   return web_view_->source();

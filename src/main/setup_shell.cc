@@ -18,6 +18,7 @@
 #include "main/track_page_load.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/handle_new_window.h"
+#include "navigation/refusal_burst.h"
 #include "navigation/refuse_committed_document.h"
 #include "url/url.h"
 #include "veltrano/config/app_settings.h"
@@ -71,9 +72,14 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
   return WebViewHandlers{
       .navigation =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
-           delay = options.watchdog_delay](std::string_view address) {
+           delay = options.watchdog_delay,
+           refusals = std::make_shared<RefusalBurst>()](std::string_view address) {
             const std::optional<Url> url = parse_url(address);
-            return !url || guard_navigation(app, *url, load_generation, dialog_gate, delay);
+            if (!url || guard_navigation(app, *url, load_generation, dialog_gate, delay)) {
+              return true;
+            }
+            count_refusal(*app, *refusals, RefusalBurst::Clock::now());
+            return false;
           },
       .new_window =
           [app, dialog_gate = state.dialog_gate](std::string_view address) {

@@ -42,6 +42,7 @@ struct WindowRecord {
   std::vector<std::string> navigations;
   std::vector<std::string> scripts;
   int reloads = 0;
+  int stops = 0;  // stop_loading()
 };
 
 class FakeWindow : public Window {
@@ -53,6 +54,7 @@ class FakeWindow : public Window {
   bool navigate(std::string_view url) override;
   bool evaluate_script(std::string_view script) override;
   bool reload() override;
+  bool stop_loading() override;
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
 
@@ -65,7 +67,7 @@ class FakeWindow : public Window {
 
   void set_current_url(std::optional<std::string> url);
   void set_previous_url(std::optional<std::string> url);
-  // Makes every later request (title, navigation, script, reload) report failure.
+  // Makes every later request (title, navigation, script, reload, stop) report failure.
   void fail_requests(bool fail);
 
   // Raise the web view's events, as the engine would on the event loop.

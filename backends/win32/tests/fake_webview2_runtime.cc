@@ -447,6 +447,10 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Reload() override { return Navigate(source_.c_str()); }
+  HRESULT STDMETHODCALLTYPE Stop() override {
+    log("stop");
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
                                                    EventRegistrationToken* token) override {
     return new_window_.add(h, token);

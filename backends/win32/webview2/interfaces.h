@@ -323,7 +323,7 @@ struct ICoreWebView2 : IUnknown {
   VELTRANO_UNUSED_SLOT(GoBack);
   VELTRANO_UNUSED_SLOT(GoForward);
   VELTRANO_UNUSED_SLOT(GetDevToolsProtocolEventReceiver);
-  VELTRANO_UNUSED_SLOT(Stop);
+  virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
   virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(
       ICoreWebView2NewWindowRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_NewWindowRequested);

@@ -183,6 +183,8 @@ bool WebView::navigate(std::string_view url) {
 
 bool WebView::reload() { return SUCCEEDED(web_view_->Reload()); }
 
+bool WebView::stop() { return SUCCEEDED(web_view_->Stop()); }
+
 bool WebView::execute_script(std::string_view script) {
   auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(
       [](HRESULT, LPCWSTR) -> HRESULT { return S_OK; });

@@ -34,6 +34,7 @@ class WebView {
   void set_bounds(const RECT& bounds);
   bool navigate(std::string_view url);
   bool reload();
+  bool stop();
   bool execute_script(std::string_view script);  // the result is not waited for
   std::optional<std::string> source() const;
   void focus();                // into the page, where it was last
