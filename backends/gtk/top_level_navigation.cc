@@ -22,10 +22,6 @@ namespace veltrano::gtk {
 namespace {
 
 constexpr const char* kFilterId = "top-level-documents";
-// The engine refuses a navigation in a new process, which lives for a moment; four a second keep
-// a handful of processes alive at the most.
-constexpr gint64 kPacingMicroseconds = 250 * 1000;
-
 struct FilterUnref {
   void operator()(WebKitUserContentFilter* filter) const {
     webkit_user_content_filter_unref(filter);
@@ -202,18 +198,67 @@ Result<void> set_navigation_features(WebKitSettings* settings) {
 
 NavigationPacer::~NavigationPacer() {
   if (timer_ != 0) g_source_remove(timer_);
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  resume_scripts();
+}
+
+void NavigationPacer::watch(WebKitWebView* view) {
+  view_ = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(G_OBJECT(view))));
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+}
+
+void NavigationPacer::own_load_starting() {
+  if (!view_ || scripts_held_ || !pacing_.flooded_lately(g_get_monotonic_time())) return;
+  WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
+  if (!webkit_settings_get_enable_javascript(settings)) return;
+  webkit_settings_set_enable_javascript(settings, FALSE);
+  scripts_held_ = true;
+}
+
+void NavigationPacer::resume_scripts() {
+  if (!std::exchange(scripts_held_, false)) return;
+  // Before the engine hears the answer to the response: the new document's scripts run.
+  webkit_settings_set_enable_javascript(webkit_web_view_get_settings(view_.get()), TRUE);
+}
+
+gboolean NavigationPacer::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                           WebKitPolicyDecisionType type, gpointer self) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
+      webkit_response_policy_decision_is_main_frame_main_resource(
+          WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+    static_cast<NavigationPacer*>(self)->resume_scripts();
+  }
+  return FALSE;
+}
+
+void NavigationPacer::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<NavigationPacer*>(self)->resume_scripts();
+}
+
+gboolean NavigationPacer::on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*,
+                                         gpointer self) {
+  static_cast<NavigationPacer*>(self)->resume_scripts();
+  return FALSE;
 }
 
 bool NavigationPacer::keep(WebKitPolicyDecision* decision) {
   const gint64 now = g_get_monotonic_time();
-  if (timer_ == 0 && (last_answer_ == 0 || now - last_answer_ >= kPacingMicroseconds)) {
-    last_answer_ = now;
-    return false;
+  switch (pacing_.question(now)) {
+    case PacedAnswer::Now:
+      return false;
+    case PacedAnswer::Drop:
+      webkit_policy_decision_ignore(decision);
+      return true;
+    case PacedAnswer::Keep:
+      break;
   }
   kept_.emplace_back(
       GObjectPtr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(G_OBJECT(decision)))));
   if (timer_ == 0) {
-    const gint64 wait = kPacingMicroseconds - (now - last_answer_);
+    const gint64 wait = std::max<gint64>(0, pacing_.release_due() - now);
     timer_ = g_timeout_add(static_cast<guint>(wait / 1000) + 1, release, this);
   }
   return true;
@@ -222,7 +267,7 @@ bool NavigationPacer::keep(WebKitPolicyDecision* decision) {
 gboolean NavigationPacer::release(gpointer data) {
   auto* self = static_cast<NavigationPacer*>(data);
   self->timer_ = 0;
-  self->last_answer_ = g_get_monotonic_time();
+  self->pacing_.released(g_get_monotonic_time());
   // Answering may start a load and its signals; the list is taken first.
   for (const auto& decision : std::exchange(self->kept_, {})) {
     webkit_policy_decision_use(decision.get());
