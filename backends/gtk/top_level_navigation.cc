@@ -22,6 +22,15 @@ namespace veltrano::gtk {
 namespace {
 
 constexpr const char* kFilterId = "top-level-documents";
+// Ends every timer of the page (timeouts and intervals share their numbers, which the newest
+// tops), from the link watcher's world: a timer that came due while the page's scripts were held
+// would run the moment they run again, before the new document has replaced the page.
+constexpr const char* kEndPageTimers =
+    "{ const newest = setTimeout(() => {});"
+    " for (let id = 1; id <= newest; ++id) clearTimeout(id); }";
+// As long as the connection watchdog waits for a load.
+constexpr guint kMostScriptsHeldSeconds = 30;
+
 struct FilterUnref {
   void operator()(WebKitUserContentFilter* filter) const {
     webkit_user_content_filter_unref(filter);
@@ -214,12 +223,25 @@ void NavigationPacer::own_load_starting() {
   if (!view_ || scripts_held_ || !pacing_.flooded_lately(g_get_monotonic_time())) return;
   WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
   if (!webkit_settings_get_enable_javascript(settings)) return;
+  // In this order: the engine runs the script before it hears of the setting.
+  const std::string world(kLinkWatcherWorld);
+  webkit_web_view_evaluate_javascript(view_.get(), kEndPageTimers, -1, world.c_str(), nullptr,
+                                      nullptr, nullptr, nullptr);
   webkit_settings_set_enable_javascript(settings, FALSE);
   scripts_held_ = true;
+  hold_timer_ = g_timeout_add_seconds(kMostScriptsHeldSeconds, scripts_held_too_long, this);
+}
+
+gboolean NavigationPacer::scripts_held_too_long(gpointer self) {
+  auto* pacer = static_cast<NavigationPacer*>(self);
+  pacer->hold_timer_ = 0;
+  pacer->resume_scripts();
+  return G_SOURCE_REMOVE;
 }
 
 void NavigationPacer::resume_scripts() {
   if (!std::exchange(scripts_held_, false)) return;
+  if (hold_timer_ != 0) g_source_remove(std::exchange(hold_timer_, 0));
   // Before the engine hears the answer to the response: the new document's scripts run.
   webkit_settings_set_enable_javascript(webkit_web_view_get_settings(view_.get()), TRUE);
 }

@@ -91,9 +91,10 @@ Result<void> set_navigation_features(WebKitSettings* settings);
 //
 // In the engine any navigation that the page starts cancels a load that the client started
 // (the user's F5 or Home, the recovery page) until its response is in, and a flooding page
-// starts one every few milliseconds. So while the pacer drops a flood, the page's scripts are
-// held from the start of such a load until its response is in or the load ends: the user can
-// always leave the page. Held only then: an ordinary page keeps its unload handlers.
+// starts one every few milliseconds. So while the pacer drops a flood, the page's timers are
+// ended and its scripts held from the start of such a load until its response is in or the load
+// ends (30 s at the most: a load within the document ends without either): the user can always
+// leave the page. Only then: an ordinary page keeps its timers and unload handlers.
 class NavigationPacer {
  public:
   NavigationPacer() = default;
@@ -118,12 +119,14 @@ class NavigationPacer {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer self);
   void resume_scripts();
+  static gboolean scripts_held_too_long(gpointer self);
 
   NavigationPacing pacing_;
   std::vector<GObjectPtr<WebKitPolicyDecision>> kept_;
   guint timer_ = 0;
   GObjectPtr<WebKitWebView> view_;
   bool scripts_held_ = false;
+  guint hold_timer_ = 0;
 };
 
 // True for a failed top-level load that was a navigation the engine refused by policy.
