@@ -75,10 +75,13 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
            delay = options.watchdog_delay,
            refusals = std::make_shared<RefusalBurst>()](std::string_view address) {
             const std::optional<Url> url = parse_url(address);
-            if (!url || guard_navigation(app, *url, load_generation, dialog_gate, delay)) {
+            if (!url) return true;
+            const auto now = RefusalBurst::Clock::now();
+            if (guard_navigation(app, *url, load_generation, dialog_gate, delay)) {
+              refusals->allowed(now);
               return true;
             }
-            count_refusal(*app, *refusals, RefusalBurst::Clock::now());
+            count_refusal(*app, *refusals, now);
             return false;
           },
       .new_window =

@@ -14,6 +14,7 @@ bool RefusalBurst::refused(Clock::time_point now) {
   // Full, the ring's next place holds the oldest of the counted refusals.
   if (counted_ < kRefusalsInBurst || now - times_[next_] >= kRefusalBurstWindow) return false;
   counted_ = 0;
+  if (last_allowed_ && now - *last_allowed_ < kRefusalBurstWindow) return false;
   last_burst_ = now;
   return true;
 }

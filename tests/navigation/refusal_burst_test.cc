@@ -15,8 +15,9 @@ using std::chrono::milliseconds;
 
 struct BurstCase {
   std::string name;
-  std::vector<int> refusals;  // ms from the case's start, in order
-  std::vector<bool> stops;    // per refusal: whether it completes a burst
+  std::vector<int> refusals;      // ms from the case's start, in order
+  std::vector<bool> stops;        // per refusal: whether it completes a burst
+  std::vector<int> allowed = {};  // allowed navigations, ms; before a refusal at the same time
 };
 
 TEST(RefusalBurst, StopsOnceForFiveRefusalsWithinTwoSecondsAndNotAgainForTwoSeconds) {
@@ -45,6 +46,18 @@ TEST(RefusalBurst, StopsOnceForFiveRefusalsWithinTwoSecondsAndNotAgainForTwoSeco
        {0, 1, 2, 3, 4, 2004, 2005, 2006, 2007, 5000, 5001, 5002, 5003, 5004},
        {false, false, false, false, true, false, false, false, false, false, false, false, false,
         true}},
+      {"a burst just after an allowed navigation stops nothing",
+       {100, 101, 102, 103, 104},
+       {false, false, false, false, false},
+       {0}},
+      {"nor does one within the window after it",
+       {100, 101, 102, 103, 104, 1999, 2000, 2001, 2002, 2003},
+       {false, false, false, false, false, false, false, false, false, true},
+       {0}},
+      {"an allowed navigation long before changes nothing",
+       {3000, 3001, 3002, 3003, 3004},
+       {false, false, false, false, true},
+       {0}},
   };
   for (const BurstCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,7 +65,13 @@ TEST(RefusalBurst, StopsOnceForFiveRefusalsWithinTwoSecondsAndNotAgainForTwoSeco
     RefusalBurst burst;
     const RefusalBurst::Clock::time_point start{std::chrono::hours(1)};
     std::vector<bool> seen;
-    for (const int at : c.refusals) seen.push_back(burst.refused(start + milliseconds(at)));
+    auto allowed = c.allowed.begin();
+    for (const int at : c.refusals) {
+      for (; allowed != c.allowed.end() && *allowed <= at; ++allowed) {
+        burst.allowed(start + milliseconds(*allowed));
+      }
+      seen.push_back(burst.refused(start + milliseconds(at)));
+    }
     EXPECT_EQ(seen, c.stops);
   }
 }
