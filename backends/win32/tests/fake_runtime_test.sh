@@ -9,9 +9,9 @@
 #          new window for a service page opens in the main window; F5 reloads it while the
 #          confirmation is still open; the confirmation's close button cancels it; closing the
 #          main window ends the client with status 0.
-#   flood: six links to another site in a row are refused, the first handed to the confirmation;
-#          the burst of refusals stops the page's loading once; Quit, while the confirmation is
-#          still open, ends the client with status 0.
+#   flood: six links to another site at once, a while after the page loaded, are refused, the
+#          first handed to the confirmation; the burst of refusals stops the page's loading once;
+#          Quit, while the confirmation is still open, ends the client with status 0.
 #   menu:  About shows one notice (a second About meanwhile is dropped); Quit, while the notice
 #          is still open, ends the client with status 0.
 #   asset-failure: the runtime cannot make the recovery page's response; the request is still
@@ -59,9 +59,10 @@ faults=""
 case $scenario in
   links) actions="link:https://elsewhere.example/away;window:https://$host/popup;key:F5" ;;
   flood)
-    actions=""
-    for n in 1 2 3 4 5 6; do actions="${actions}link:https://elsewhere.example/$n;"; done
-    actions="${actions}menu:退出"
+    # Keys left to the page first: a burst within 2 s of a load the client let through stops
+    # nothing.
+    actions="page-key:A;page-key:A;page-key:A;page-key:A;page-key:A;page-key:A;page-key:A"
+    actions="$actions;page-key:A;links:https://elsewhere.example/;menu:退出"
     ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="menu:退出" faults="refuse-ok-responses" ;;
@@ -265,8 +266,9 @@ EXPECTED
   flood)
     expect_log_in_order <<EXPECTED
 ^starting https://elsewhere\.example/1 cancelled; title Veltrano\$
-^starting https://elsewhere\.example/4 cancelled; title Veltrano\$
 ^stop\$
+EXPECTED
+    expect_log <<EXPECTED
 ^starting https://elsewhere\.example/6 cancelled; title Veltrano\$
 EXPECTED
     [ "$(grep -c '^stop$' "$work/log")" -eq 1 ] || fail "the page's loading was not stopped once"

@@ -2,7 +2,8 @@
 // either as WebView2Loader.dll beside it or as an installed runtime's client DLL: it creates the
 // environment and controller asynchronously as the real runtime does, raises the navigation events
 // for every Navigate (and for the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS, after the
-// first service page: "link:URL", "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
+// first service page: "link:URL", "links:URL" (six at once, to URL followed by 1 to 6),
+// "window:URL", "key:F<n>" typed to the window, "page-key:KEYS"
 // typed in the page, "menu:LABEL", "move-window", "crash:renderer" or "crash:browser",
 // "login:URL", "download:URL", "download-navigation:URL", "download-stalled:URL" that never
 // ends, "download-then-crash:URL" whose browser process ends before the client answers), asks
@@ -656,6 +657,10 @@ class WebView final : public Object<ICoreWebView2_10, ICoreWebView2_4, ICoreWebV
 
   void run_page_action(const std::wstring& action) {
     if (action.rfind(L"link:", 0) == 0) return queue_navigation(action.substr(5));
+    if (action.rfind(L"links:", 0) == 0) {
+      for (int n = 1; n <= 6; ++n) queue_navigation(action.substr(6) + std::to_wstring(n));
+      return;
+    }
     if (action.rfind(L"window:", 0) == 0) {
       auto* args = new NewWindowArgs(action.substr(7));
       for (auto* h : new_window_.list) h->Invoke(this, args);
