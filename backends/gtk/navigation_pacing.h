@@ -1,8 +1,8 @@
 // When the engine's questions about navigations that the top-level filter would block are
 // answered (see NavigationPacer). A question that is kept and answered late costs the engine
-// memory that it never gives back once a newer navigation of the same document has replaced it
-// (about 20 KB each, in the client's own process), which a page that navigates from a timer does
-// a hundred times a second; a question answered at once, either way, costs nothing that stays.
+// memory in the client's own process that it never gives back once a newer navigation of the
+// same document has replaced it, which a page that navigates from a timer does many times a
+// second; a question answered at once, either way, costs nothing that stays.
 // So a few are kept, for the frames of a page that load together, and a flood is dropped.
 #pragma once
 
