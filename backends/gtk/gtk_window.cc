@@ -171,6 +171,7 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   view_ = view;
   keep_handle(window, shared_from_this());
   keep_handle(view, shared_from_this());
+  pacer_->watch(view);
   // Before the window's own policy handler, which may answer a question and so end its
   // emission: the downloads' watcher sees every navigation action.
   watch_downloads(view, shared_from_this());
@@ -218,7 +219,10 @@ bool GtkWebWindow::evaluate_script(std::string_view script) {
 }
 
 bool GtkWebWindow::reload() {
-  return once_filtered([](WebKitWebView* view) { webkit_web_view_reload(view); });
+  return once_filtered([self = shared_from_this()](WebKitWebView* view) {
+    if (self->pacer_) self->pacer_->own_load_starting();
+    webkit_web_view_reload(view);
+  });
 }
 
 bool GtkWebWindow::ask_page_to_close() {
@@ -232,7 +236,14 @@ bool GtkWebWindow::bring_to_front(std::string_view activation) {
   });
 }
 
-void GtkWebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
+bool GtkWebWindow::stop_loading() {
+  return while_open([](GtkWindow*, WebKitWebView* view) { webkit_web_view_stop_loading(view); });
+}
+
+void GtkWebWindow::load(const std::string& uri) {
+  if (pacer_) pacer_->own_load_starting();
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
 
 std::optional<std::string> GtkWebWindow::current_url() const {
   const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;

@@ -41,6 +41,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   bool navigate(std::string_view url) override;
   bool evaluate_script(std::string_view script) override;
   bool reload() override;
+  bool stop_loading() override;
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
   bool ask_page_to_close() override;

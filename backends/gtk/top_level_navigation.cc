@@ -22,9 +22,14 @@ namespace veltrano::gtk {
 namespace {
 
 constexpr const char* kFilterId = "top-level-documents";
-// The engine refuses a navigation in a new process, which lives for a moment; four a second keep
-// a handful of processes alive at the most.
-constexpr gint64 kPacingMicroseconds = 250 * 1000;
+// Ends every timer of the page (timeouts and intervals share their numbers, which the newest
+// tops), from the link watcher's world: a timer that came due while the page's scripts were held
+// would run the moment they run again, before the new document has replaced the page.
+constexpr const char* kEndPageTimers =
+    "{ const newest = setTimeout(() => {});"
+    " for (let id = 1; id <= newest; ++id) clearTimeout(id); }";
+// As long as the connection watchdog waits for a load.
+constexpr guint kMostScriptsHeldSeconds = 30;
 
 struct FilterUnref {
   void operator()(WebKitUserContentFilter* filter) const {
@@ -202,18 +207,80 @@ Result<void> set_navigation_features(WebKitSettings* settings) {
 
 NavigationPacer::~NavigationPacer() {
   if (timer_ != 0) g_source_remove(timer_);
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  resume_scripts();
+}
+
+void NavigationPacer::watch(WebKitWebView* view) {
+  view_ = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(G_OBJECT(view))));
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+}
+
+void NavigationPacer::own_load_starting() {
+  if (!view_ || scripts_held_ || !pacing_.flooded_lately(g_get_monotonic_time())) return;
+  WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
+  if (!webkit_settings_get_enable_javascript(settings)) return;
+  // In this order: the engine runs the script before it hears of the setting.
+  const std::string world(kLinkWatcherWorld);
+  webkit_web_view_evaluate_javascript(view_.get(), kEndPageTimers, -1, world.c_str(), nullptr,
+                                      nullptr, nullptr, nullptr);
+  webkit_settings_set_enable_javascript(settings, FALSE);
+  scripts_held_ = true;
+  hold_timer_ = g_timeout_add_seconds(kMostScriptsHeldSeconds, scripts_held_too_long, this);
+}
+
+gboolean NavigationPacer::scripts_held_too_long(gpointer self) {
+  auto* pacer = static_cast<NavigationPacer*>(self);
+  pacer->hold_timer_ = 0;
+  pacer->resume_scripts();
+  return G_SOURCE_REMOVE;
+}
+
+void NavigationPacer::resume_scripts() {
+  if (!std::exchange(scripts_held_, false)) return;
+  if (hold_timer_ != 0) g_source_remove(std::exchange(hold_timer_, 0));
+  // Before the engine hears the answer to the response: the new document's scripts run.
+  webkit_settings_set_enable_javascript(webkit_web_view_get_settings(view_.get()), TRUE);
+}
+
+gboolean NavigationPacer::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                           WebKitPolicyDecisionType type, gpointer self) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
+      webkit_response_policy_decision_is_main_frame_main_resource(
+          WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+    static_cast<NavigationPacer*>(self)->resume_scripts();
+  }
+  return FALSE;
+}
+
+void NavigationPacer::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<NavigationPacer*>(self)->resume_scripts();
+}
+
+gboolean NavigationPacer::on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*,
+                                         gpointer self) {
+  static_cast<NavigationPacer*>(self)->resume_scripts();
+  return FALSE;
 }
 
 bool NavigationPacer::keep(WebKitPolicyDecision* decision) {
   const gint64 now = g_get_monotonic_time();
-  if (timer_ == 0 && (last_answer_ == 0 || now - last_answer_ >= kPacingMicroseconds)) {
-    last_answer_ = now;
-    return false;
+  switch (pacing_.question(now)) {
+    case PacedAnswer::Now:
+      return false;
+    case PacedAnswer::Drop:
+      webkit_policy_decision_ignore(decision);
+      return true;
+    case PacedAnswer::Keep:
+      break;
   }
   kept_.emplace_back(
       GObjectPtr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(G_OBJECT(decision)))));
   if (timer_ == 0) {
-    const gint64 wait = kPacingMicroseconds - (now - last_answer_);
+    const gint64 wait = std::max<gint64>(0, pacing_.release_due() - now);
     timer_ = g_timeout_add(static_cast<guint>(wait / 1000) + 1, release, this);
   }
   return true;
@@ -222,7 +289,7 @@ bool NavigationPacer::keep(WebKitPolicyDecision* decision) {
 gboolean NavigationPacer::release(gpointer data) {
   auto* self = static_cast<NavigationPacer*>(data);
   self->timer_ = 0;
-  self->last_answer_ = g_get_monotonic_time();
+  self->pacing_.released(g_get_monotonic_time());
   // Answering may start a load and its signals; the list is taken first.
   for (const auto& decision : std::exchange(self->kept_, {})) {
     webkit_policy_decision_use(decision.get());

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "gobject_ptr.h"
+#include "navigation_pacing.h"
 #include "platform/platform.h"
 
 namespace veltrano::gtk {
@@ -83,26 +84,50 @@ Result<void> set_navigation_features(WebKitSettings* settings);
 // made it start as many processes, until the display refused them clients and the engine
 // ended the program. The navigation-policy question cannot tell a frame's navigation from the
 // top-level document's, so frames are paced too: the first such question is answered at once,
-// the next ones within the pacing interval are kept and go ahead together when it ends. Only
-// the newest of a document's kept navigations still goes anywhere; the engine has cancelled
-// the others. A frame's load waits 250 ms at the most.
+// a few more within the pacing interval are kept and go ahead together when it ends (the frames
+// of another site that a page adds together: each waits 250 ms at the most), and the rest are
+// dropped, as is every one while they keep coming (NavigationPacing): a flood goes nowhere, and
+// costs the engine nothing that stays. Only the newest of a document's kept navigations still
+// goes anywhere; the engine has cancelled the others.
+//
+// In the engine any navigation that the page starts cancels a load that the client started
+// (the user's F5 or Home, the recovery page) until its response is in, and a flooding page
+// starts one every few milliseconds. So while the pacer drops a flood, the page's timers are
+// ended and its scripts held from the start of such a load until its response is in or the load
+// ends (30 s at the most: a load within the document ends without either): the user can always
+// leave the page. Only then: an ordinary page keeps its timers and unload handlers.
 class NavigationPacer {
  public:
   NavigationPacer() = default;
   NavigationPacer(const NavigationPacer&) = delete;
   NavigationPacer& operator=(const NavigationPacer&) = delete;
-  ~NavigationPacer();  // the kept questions are dropped unanswered
+  ~NavigationPacer();  // the kept questions are dropped unanswered; held scripts run again
 
-  // False when the navigation may go ahead now; true when the pacer keeps the question and
-  // answers it later.
+  // False when the navigation may go ahead now; true when the pacer has taken the question: kept
+  // and answered later, or ignored at once.
   bool keep(WebKitPolicyDecision* decision);
+
+  // Follows the view's loads for own_load_starting(); before the first load, and before any other
+  // handler of the view's policy questions (one may end their emission).
+  void watch(WebKitWebView* view);
+  // The client is about to start a load of its own in the view.
+  void own_load_starting();
 
  private:
   static gboolean release(gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer self);
+  void resume_scripts();
+  static gboolean scripts_held_too_long(gpointer self);
 
+  NavigationPacing pacing_;
   std::vector<GObjectPtr<WebKitPolicyDecision>> kept_;
-  gint64 last_answer_ = 0;  // monotonic microseconds; 0: none yet
   guint timer_ = 0;
+  GObjectPtr<WebKitWebView> view_;
+  bool scripts_held_ = false;
+  guint hold_timer_ = 0;
 };
 
 // The error domain in which WebKitGTK 2.50 refuses a redirect to an ftp: address ("FTP URLs are

@@ -215,6 +215,12 @@ bool MainWindow::bring_to_front(std::string_view) {
   return on_window_thread([](MainWindow& self) { bring_window_to_front(self.handle_); });
 }
 
+bool MainWindow::stop_loading() {
+  return on_window_thread([](MainWindow& self) {
+    if (self.web_view_) self.web_view_->stop();
+  });
+}
+
 std::optional<std::string> MainWindow::current_url() const {
   if (!open_ || !ui_->is_current() || !web_view_) return std::nullopt;
   return web_view_->source();

@@ -23,6 +23,7 @@
 #include "main/window_state_keeper.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/handle_new_window.h"
+#include "navigation/refusal_burst.h"
 #include "navigation/refuse_committed_document.h"
 #include "url/url.h"
 #include "veltrano/config/app_settings.h"
@@ -81,12 +82,18 @@ WebViewHandlers web_view_handlers(const AppHandle& app, const ShellState& state,
   return WebViewHandlers{
       .navigation =
           [app, load_generation = state.load_generation, dialog_gate = state.dialog_gate,
-           declined = state.declined_requests,
-           delay = options.watchdog_delay](const NavigationRequest& request) {
+           declined = state.declined_requests, delay = options.watchdog_delay,
+           refusals = std::make_shared<RefusalBurst>()](const NavigationRequest& request) {
             const std::optional<Url> url = parse_url(request.url);
             if (!url) return !request.refused_by_engine;
-            return guard_navigation(app, *url, page_ask(request, declined),
-                                    request.refused_by_engine, load_generation, dialog_gate, delay);
+            const auto now = RefusalBurst::Clock::now();
+            if (guard_navigation(app, *url, page_ask(request, declined), request.refused_by_engine,
+                                 load_generation, dialog_gate, delay)) {
+              refusals->allowed(now);
+              return true;
+            }
+            count_refusal(*app, *refusals, now);
+            return false;
           },
       .new_window =
           [app, dialog_gate = state.dialog_gate,

@@ -119,6 +119,8 @@ class Window {
   virtual bool navigate(std::string_view url) = 0;
   virtual bool evaluate_script(std::string_view script) = 0;  // never waits for a result
   virtual bool reload() = 0;
+  // Stops the page's loading: the navigation under way and the document's loads still going.
+  virtual bool stop_loading() = 0;
   // The web view's current address; nullopt when it cannot report one. Event-loop thread only.
   virtual std::optional<std::string> current_url() const = 0;
   // The address of the history entry before the current page; nullopt when there is none or

@@ -75,6 +75,14 @@ bool FakeWindow::ask_page_to_close() {
   return true;
 }
 
+bool FakeWindow::stop_loading() {
+  std::lock_guard lock(mutex_);
+  if (fail_requests_) return false;
+  ++record_.stops;
+  changed_.notify_all();
+  return true;
+}
+
 std::optional<std::string> FakeWindow::current_url() const {
   std::lock_guard lock(mutex_);
   return current_url_;

@@ -44,6 +44,7 @@ struct WindowRecord {
   int reloads = 0;
   int close_asks = 0;                         // ask_page_to_close calls
   std::vector<std::string> brought_to_front;  // the activation token of each request
+  int stops = 0;                              // stop_loading()
 };
 
 class FakeWindow : public Window {
@@ -55,6 +56,7 @@ class FakeWindow : public Window {
   bool navigate(std::string_view url) override;
   bool evaluate_script(std::string_view script) override;
   bool reload() override;
+  bool stop_loading() override;
   std::optional<std::string> current_url() const override;
   std::optional<std::string> previous_url() const override;
   bool ask_page_to_close() override;
@@ -69,7 +71,7 @@ class FakeWindow : public Window {
 
   void set_current_url(std::optional<std::string> url);
   void set_previous_url(std::optional<std::string> url);
-  // Makes every later request (title, navigation, script, reload) report failure.
+  // Makes every later request (title, navigation, script, reload, stop) report failure.
   void fail_requests(bool fail);
 
   // Raise the web view's events, as the engine would on the event loop.

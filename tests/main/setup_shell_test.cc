@@ -184,6 +184,18 @@ TEST(SetupShell, FirstPageAndHomeThroughTheAttachedHandlers) {
             NewWindowResponse::Deny);
 }
 
+// A page that sends the window away over and over has its loading stopped once they make a burst.
+TEST(SetupShell, ABurstOfRefusedNavigationsStopsThePagesLoading) {
+  FakeShell shell;
+  for (int n = 0; n < 4; ++n) {
+    const std::string away = "https://elsewhere.example/" + std::to_string(n);
+    EXPECT_FALSE(shell.window->start_navigation({.url = away}));
+  }
+  EXPECT_EQ(shell.window->record().stops, 0);
+  EXPECT_FALSE(shell.window->start_navigation({.url = "mailto:someone@elsewhere.example"}));
+  EXPECT_EQ(shell.window->record().stops, 1);
+}
+
 // A top-level document that the engine committed without asking the guard is refused.
 TEST(SetupShell, CommittedDocumentsReachTheirCheck) {
   FakeShell shell;

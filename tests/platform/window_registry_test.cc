@@ -18,6 +18,7 @@ class LabelledWindow final : public Window {
   bool navigate(std::string_view) override { return true; }
   bool evaluate_script(std::string_view) override { return true; }
   bool reload() override { return true; }
+  bool stop_loading() override { return true; }
   std::optional<std::string> current_url() const override { return std::nullopt; }
   std::optional<std::string> previous_url() const override { return std::nullopt; }
   bool ask_page_to_close() override { return true; }

@@ -12,6 +12,9 @@
 #          frame asks for does not; F5 reloads it while the confirmation is still open; the
 #          confirmation's close button cancels it; closing the main window ends the client with
 #          status 0.
+#   flood: six links to another site at once, a while after the page loaded, are refused, the
+#          first handed to the confirmation; the burst of refusals stops the page's loading once;
+#          Quit, while the confirmation is still open, ends the client with status 0.
 #   menu:  About shows one notice (a second About meanwhile is dropped); Quit, while the notice
 #          is still open, ends the client with status 0.
 #   asset-failure: the runtime cannot make the recovery page's response; the request is still
@@ -115,6 +118,12 @@ export VELTRANO_FAKE_WEBVIEW2_LOG="Z:$work/log"
 faults=""
 case $scenario in
   links) actions="link:https://elsewhere.example/away;frame-window:https://ads.example/frame>https://$host/strict;window:https://$host/popup;key:F5" ;;
+  flood)
+    # Keys left to the page first: a burst within 2 s of a load the client let through stops
+    # nothing.
+    actions="page-key:A;page-key:A;page-key:A;page-key:A;page-key:A;page-key:A;page-key:A"
+    actions="$actions;page-key:A;links:https://elsewhere.example/;menu:退出"
+    ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="crash:renderer;menu:退出" faults="refuse-ok-responses" ;;
   keys-and-crashes)
@@ -352,7 +361,7 @@ EXPECTED
     close_confirmation_and_window
     ;;
   asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery | \
-    leaving | session-end | hung-page | hardening) ;;
+    leaving | session-end | hung-page | hardening | flood) ;;
   menu-keys) ;;  # ends with the keys for Quit
   permissions)
     # The main window and the question share the title; the question is the narrower one.
@@ -656,6 +665,16 @@ EXPECTED
     # Another site's frame cannot make the main window load a service page.
     ! grep -q "^starting https://$host/strict" "$work/log" ||
       fail "a frame's pop-up of a service page was loaded in the main window"
+    ;;
+  flood)
+    expect_log_in_order <<EXPECTED
+^starting https://elsewhere\.example/1 cancelled; title Veltrano\$
+^stop\$
+EXPECTED
+    expect_log <<EXPECTED
+^starting https://elsewhere\.example/6 cancelled; title Veltrano\$
+EXPECTED
+    [ "$(grep -c '^stop$' "$work/log")" -eq 1 ] || fail "the page's loading was not stopped once"
     ;;
   menu)
     [ "$(grep -c '^menu 关于Veltrano chosen$' "$work/log")" -eq 2 ] || fail "About was not chosen twice"

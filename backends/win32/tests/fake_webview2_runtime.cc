@@ -5,21 +5,22 @@
 // replaced ones completed as cancelled), asks the client for the built-in assets, and writes what
 // the client did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. After
 // the first service page it plays the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS:
-//   "link:URL"; "stall:URL", "fail:HOW:URL" (HOW: dns, refused or certificate, "+page" with the
-//   runtime's error page), "redirect:URL>TARGET", "download-navigation:URL": a link whose server
-//   keeps it waiting, fails, redirects or sends an attachment; "same-document:URL"; "frame:URL";
-//   "window:URL" (the page's, on a click), "frame-window:FRAME>URL" (a frame's at FRAME, with no
-//   click); "key:F<n>" typed to the window; "page-key:KEYS" typed in the page;
-//   "menu-char:LETTER" and "menu-escape" typed while a menu is open; "menu-state"; "minimize" and
-//   "restore" the window; "menu:LABEL"; "move-window"; "zoom:FACTOR" as the user zooms;
-//   "crash:KIND" (browser, renderer, unresponsive, frame, gpu); "login:URL"; "download:URL";
-//   "download-stalled:URL" that never ends; "download-restarted:URL" interrupted and started again
-//   by the runtime; "download-broken:URL" interrupted for good; "download-then-crash:URL" whose
-//   browser process ends before the client answers; "unsaved" (the page's beforeunload asks from
-//   now on), "hang" (the page answers nothing), "answer:stay" or "answer:leave" to the leave
-//   prompt, "close-button", "end-session"; "permission:KIND:URL" of a document that asks (KIND as
-//   the log names it, e.g. notifications; the next action waits for the answer);
-//   "certificate-error:URL"; "frame-launch:URL" of a frame's navigation to a registered scheme.
+//   "link:URL"; "links:URL" (six at once, to URL followed by 1 to 6); "stall:URL", "fail:HOW:URL"
+//   (HOW: dns, refused or certificate, "+page" with the runtime's error page),
+//   "redirect:URL>TARGET", "download-navigation:URL": a link whose server keeps it waiting, fails,
+//   redirects or sends an attachment; "same-document:URL"; "frame:URL"; "window:URL" (the page's,
+//   on a click), "frame-window:FRAME>URL" (a frame's at FRAME, with no click); "key:F<n>" typed to
+//   the window; "page-key:KEYS" typed in the page; "menu-char:LETTER" and "menu-escape" typed while
+//   a menu is open; "menu-state"; "minimize" and "restore" the window; "menu:LABEL"; "move-window";
+//   "zoom:FACTOR" as the user zooms; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
+//   "login:URL"; "download:URL"; "download-stalled:URL" that never ends; "download-restarted:URL"
+//   interrupted and started again by the runtime; "download-broken:URL" interrupted for good;
+//   "download-then-crash:URL" whose browser process ends before the client answers; "unsaved" (the
+//   page's beforeunload asks from now on), "hang" (the page answers nothing), "answer:stay" or
+//   "answer:leave" to the leave prompt, "close-button", "end-session"; "permission:KIND:URL" of a
+//   document that asks (KIND as the log names it, e.g. notifications; the next action waits for the
+//   answer); "certificate-error:URL"; "frame-launch:URL" of a frame's navigation to a registered
+//   scheme.
 // The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
@@ -833,6 +834,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
       ICoreWebView2WindowCloseRequestedEventHandler* h, EventRegistrationToken* token) override {
     return close_requested_.add(h, token);
   }
+  HRESULT STDMETHODCALLTYPE Stop() override {
+    log("stop");
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
                                                    EventRegistrationToken* token) override {
     return new_window_.add(h, token);
@@ -1322,6 +1327,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
       follow(uri);
     };
     if (action.rfind(L"link:", 0) == 0) return follow(action.substr(5));
+    if (action.rfind(L"links:", 0) == 0) {
+      for (int n = 1; n < 6; ++n) start_later(action.substr(6) + std::to_wstring(n));
+      return follow(action.substr(6) + L"6");
+    }
     if (action.rfind(L"stall:", 0) == 0) {
       return answer_and_follow(6, ServerAnswer(ServerAnswer::Stalls));
     }

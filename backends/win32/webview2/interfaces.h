@@ -486,7 +486,7 @@ struct ICoreWebView2 : IUnknown {
   VELTRANO_UNUSED_SLOT(GoForward);
   virtual HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(
       LPCWSTR event, ICoreWebView2DevToolsProtocolEventReceiver** receiver) = 0;
-  VELTRANO_UNUSED_SLOT(Stop);
+  virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
   virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(
       ICoreWebView2NewWindowRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
   VELTRANO_UNUSED_SLOT(remove_NewWindowRequested);

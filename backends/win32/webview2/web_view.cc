@@ -199,6 +199,8 @@ bool WebView::ask_page_to_close() { return webview2::ask_page_to_close(web_view_
 
 bool WebView::reload() { return SUCCEEDED(web_view_->Reload()); }
 
+bool WebView::stop() { return SUCCEEDED(web_view_->Stop()); }
+
 bool WebView::execute_script(std::string_view script) {
   auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(
       [](HRESULT, LPCWSTR) -> HRESULT { return S_OK; });

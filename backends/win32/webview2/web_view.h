@@ -35,7 +35,8 @@ class WebView {
   void set_visible(bool visible);  // off while the window is minimised: nothing is rendered
   bool navigate(std::string_view url);
   bool reload();
-  bool ask_page_to_close();                      // the answer comes to the handlers
+  bool ask_page_to_close();  // the answer comes to the handlers
+  bool stop();
   bool execute_script(std::string_view script);  // the result is not waited for
   std::optional<std::string> source() const;
   double zoom_factor() const;  // 1.0 when the runtime does not tell
