@@ -668,7 +668,7 @@ EXPECTED
     ;;
   flood)
     expect_log_in_order <<EXPECTED
-^starting https://elsewhere\.example/1 cancelled; title Veltrano\$
+^completed https://$host/home; title Veltrano\$
 ^stop\$
 EXPECTED
     expect_log <<EXPECTED
