@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_key.h"
 #include "gobject_ptr.h"
 #include "main/find_in_page.h"
 
@@ -83,9 +84,7 @@ gboolean on_entry_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierTy
 
 gboolean on_window_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
                        gpointer find) {
-  const auto modifiers =
-      state & (GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SHIFT_MASK | GDK_SUPER_MASK);
-  if (modifiers != GDK_CONTROL_MASK || (keyval != GDK_KEY_f && keyval != GDK_KEY_F)) return FALSE;
+  if (!is_control_key(keyval, state, GDK_KEY_f, GDK_KEY_F)) return FALSE;
   open_bar(*static_cast<FindBar*>(find));
   return TRUE;
 }

@@ -29,18 +29,19 @@ void NavigationOrigins::remember(NavigationOrigin origin) {
   kept_.push_back(std::move(origin));
 }
 
-std::optional<NavigationOrigin> NavigationOrigins::find(std::string_view uri) const {
-  const auto found = std::find_if(kept_.rbegin(), kept_.rend(),
-                                  [uri](const NavigationOrigin& kept) { return kept.uri == uri; });
+template <typename Predicate>
+std::optional<NavigationOrigin> NavigationOrigins::newest(Predicate matches) const {
+  const auto found = std::find_if(kept_.rbegin(), kept_.rend(), matches);
   if (found == kept_.rend()) return std::nullopt;
   return *found;
 }
 
+std::optional<NavigationOrigin> NavigationOrigins::find(std::string_view uri) const {
+  return newest([uri](const NavigationOrigin& kept) { return kept.uri == uri; });
+}
+
 std::optional<NavigationOrigin> NavigationOrigins::newest_redirect() const {
-  const auto found = std::find_if(kept_.rbegin(), kept_.rend(),
-                                  [](const NavigationOrigin& kept) { return kept.redirect; });
-  if (found == kept_.rend()) return std::nullopt;
-  return *found;
+  return newest([](const NavigationOrigin& kept) { return kept.redirect; });
 }
 
 void NavigationOrigins::forget_redirects() {

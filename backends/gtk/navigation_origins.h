@@ -37,6 +37,9 @@ class NavigationOrigins {
   void forget_redirects();
 
  private:
+  template <typename Predicate>
+  std::optional<NavigationOrigin> newest(Predicate matches) const;
+
   std::deque<NavigationOrigin> kept_;  // newest last
 };
 

@@ -1,5 +1,6 @@
 #include "print_key.h"
 
+#include "control_key.h"
 #include "gobject_ptr.h"
 #include "main_loop_dispatch.h"
 
@@ -15,9 +16,7 @@ struct PrintKey {
 
 gboolean on_key_pressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
                         gpointer key) {
-  const auto modifiers =
-      state & (GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SHIFT_MASK | GDK_SUPER_MASK);
-  if (modifiers != GDK_CONTROL_MASK || (keyval != GDK_KEY_p && keyval != GDK_KEY_P)) return FALSE;
+  if (!is_control_key(keyval, state, GDK_KEY_p, GDK_KEY_P)) return FALSE;
   const auto* print = static_cast<const PrintKey*>(key);
   if (print->allowed(print->data)) {
     // The dialog runs a loop of its own until it is answered: not inside this key event. The
