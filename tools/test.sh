@@ -89,7 +89,11 @@ for config in "${configs[@]}"; do
       configure_and_build "$root/build/windows" \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
       # Wine starts its session processes lazily and now and then loses a program at that moment;
-      # a case that fails is run once more, and a case that fails twice fails the run.
+      # a case that fails is run once more, and a case that fails twice fails the run. Listing the
+      # tests runs each test program once to ask it for its cases, which a lost program would end
+      # before any test ran: the list is made first, with a second try.
+      ctest --test-dir "$root/build/windows" -N >/dev/null 2>&1 ||
+        ctest --test-dir "$root/build/windows" -N >/dev/null
       run_ctest "$root/build/windows" -j "$jobs" --repeat until-pass:2
       ;;
     *)
