@@ -107,8 +107,9 @@ def service_popup_is_the_pages_own(case):
 
 # Each band opens an empty window on the user's click, as applications do.
 EMPTY_POPUP_BANDS = [
-    ("#3a7bd5", "const w = window.open(); fetch('/report?opened=' + (w !== null));"
-                "w.location = '/page2';"),
+    # The report first: the window's page replaces this one and would cancel its request.
+    ("#3a7bd5", "const w = window.open();"
+                "fetch('/report?opened=' + (w !== null)).then(() => { w.location = '/page2'; });"),
     ("#2e9e5b", "window.open('', 'side'); const form = document.createElement('form');"
                 "form.action = '/found'; form.target = 'side';"
                 "form.innerHTML = '<input name=q value=1>'; document.body.append(form);"
