@@ -80,6 +80,14 @@
 #          left to the runtime's prompt or kept in its profile.
 #   hardening: a frame's navigation to mailto: and to a custom scheme is cancelled (no runtime
 #          dialog, no program); a certificate error is answered with cancel, not clicked through.
+#   popups: the page's empty pop-up gets the client's hidden new window through the request's
+#          deferral (its settings and handlers given before it is set, never shown), so
+#          window.open returns it; the page's `w.location = '/page2'` then loads /page2 in the
+#          main window, and a form submitted into `window.open('', 'x')` loads the form's
+#          address there; each pop-up is closed once addressed. A foreign frame's empty pop-up,
+#          without a click, gets none, and its address loads nothing; one never addressed is
+#          closed without a word after its lifetime, and a second one while it is open gets
+#          none. Closing the main window ends the client with status 0.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -179,6 +187,11 @@ case $scenario in
   hardening)
     actions="frame-launch:mailto:someone@example.org;frame-launch:veltrano-test:open?x=1"
     actions="$actions;certificate-error:https://$host/home;menu:退出"
+    ;;
+  popups)
+    actions="empty-window:/page2;form-window:/new?kind=notebook"
+    actions="$actions;frame-empty-window:https://ads.example/frame>https://$host/strict"
+    actions="$actions;empty-window-left;empty-window:/page3"
     ;;
   menu-keys)
     actions="page-key:Alt;menu-state;menu-char:p;menu-state;menu-char:r"
@@ -359,6 +372,13 @@ EXPECTED
     reloaded() { [ "$(grep -c "^completed https://$host/popup;" "$work/log")" -eq 2 ]; }
     wait_for "the popup's page, loaded and reloaded with F5" reloaded
     close_confirmation_and_window
+    ;;
+  popups)
+    pop_ups_closed() { [ "$(grep -c "^close, the pop-up's" "$work/log")" -eq 3 ]; }
+    wait_for "the three pop-ups to close" pop_ups_closed
+    main=$(first_window_of_client "Veltrano")
+    [ -n "$main" ] || fail "no main window titled Veltrano"
+    close_window "$main"
     ;;
   asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery | \
     leaving | session-end | hung-page | hardening | flood) ;;
@@ -665,6 +685,59 @@ EXPECTED
     # Another site's frame cannot make the main window load a service page.
     ! grep -q "^starting https://$host/strict" "$work/log" ||
       fail "a frame's pop-up of a service page was loaded in the main window"
+    ;;
+  popups)
+    given="settings dev-tools 0 script-dialogs 0 host-objects 0 web-messages 0 general-autofill 0"
+    given="$given, frames' rule 1, handlers navigation-starting 1 new-window 1 download 1"
+    given="$given permission 1 login 1, shown 0"
+    expect_log_in_order <<EXPECTED
+^new-window about:blank asked, the answer deferred\$
+^new-window set: $given\$
+^deferral completed\$
+^new-window about:blank handled 0\$
+^window\.open returned a window\$
+^pop-up starting about:blank allowed;
+^the page's w\.location = https://$host/page2\$
+^script location\.assign\("https://$host/page2"\)\$
+^starting https://$host/page2 allowed; title 正在连接… · Veltrano\$
+^completed https://$host/page2; title Veltrano\$
+^new-window about:blank asked, the answer deferred\$
+^new-window set: $given\$
+^window\.open returned a window\$
+^the page's form submitted into window x, to https://$host/new\?kind=notebook\$
+^script location\.assign\("https://$host/new\?kind=notebook"\)\$
+^completed https://$host/new\?kind=notebook; title Veltrano\$
+^new-window about:blank handled 1\$
+^window\.open returned null\$
+^the page's frame's w\.location = https://$host/strict goes nowhere: it has no window\$
+^new-window set: $given\$
+^window\.open returned a window\$
+^new-window about:blank handled 1\$
+^window\.open returned null\$
+^the page's w\.location = https://$host/page3 goes nowhere: it has no window\$
+^close, the pop-up's, never shown, after [4-9] s\$
+EXPECTED
+    # The first two went nowhere and closed once addressed, each before the next was asked for.
+    expect_log <<EXPECTED
+^pop-up starting https://$host/page2 cancelled;
+^pop-up starting https://$host/new\?kind=notebook cancelled;
+EXPECTED
+    expect_log_in_order <<EXPECTED
+^the page's w\.location = https://$host/page2\$
+^close, the pop-up's, never shown, after [0-2] s\$
+^new-window about:blank asked, the answer deferred\$
+^the page's form submitted into window x
+^close, the pop-up's, never shown, after [0-2] s\$
+^new-window about:blank handled 1\$
+EXPECTED
+    [ "$(grep -c '^new-window set: ' "$work/log")" -eq 3 ] || fail "not three pop-ups were made"
+    [ "$(grep -c '^new-window .* asked, the answer deferred$' "$work/log")" -eq 3 ] ||
+      fail "a pop-up was refused without a deferral, or made without one"
+    ! grep -Eq "^starting https://$host/(strict|page3)" "$work/log" ||
+      fail "a pop-up that the page did not get loaded its address"
+    ! grep -q "shown at times" "$work/log" || fail "a pop-up was shown"
+    ! grep -q "^new-window refused" "$work/log" || fail "the runtime refused the client's pop-up"
+    ! grep -q "the runtime's own window" "$work/log" || fail "the runtime opened its own window"
     ;;
   flood)
     expect_log_in_order <<EXPECTED

@@ -9,7 +9,10 @@
 //   (HOW: dns, refused or certificate, "+page" with the runtime's error page),
 //   "redirect:URL>TARGET", "download-navigation:URL": a link whose server keeps it waiting, fails,
 //   redirects or sends an attachment; "same-document:URL"; "frame:URL"; "window:URL" (the page's,
-//   on a click), "frame-window:FRAME>URL" (a frame's at FRAME, with no click); "key:F<n>" typed to
+//   on a click), "frame-window:FRAME>URL" (a frame's at FRAME, with no click); "empty-window:PATH"
+//   (the page's `w = window.open()`, then `w.location = PATH` a while later), "form-window:PATH"
+//   (`window.open('', 'x')`, then a form with target=x sent to PATH), "empty-window-left" (never
+//   addressed), "frame-empty-window:FRAME>URL" (a frame's, with no click); "key:F<n>" typed to
 //   the window; "page-key:KEYS" typed in the page; "menu-char:LETTER" and "menu-escape" typed while
 //   a menu is open; "menu-state"; "minimize" and "restore" the window; "menu:LABEL"; "move-window";
 //   "zoom:FACTOR" as the user zooms; "crash:KIND" (browser, renderer, unresponsive, frame, gpu);
@@ -21,6 +24,11 @@
 //   document that asks (KIND as the log names it, e.g. notifications; the next action waits for the
 //   answer); "certificate-error:URL"; "frame-launch:URL" of a frame's navigation to a registered
 //   scheme.
+// A new-window request follows the documented protocol: a deferral holds the opener's script;
+// the client's new window (of the same environment, not navigated yet) is what window.open()
+// returns, which then loads about:blank or the request's address, and then what the page
+// assigns; Handled alone returns null; neither, the runtime's own window. Pop-ups log their
+// navigations with "pop-up " first, and whether they were ever shown when they close.
 // The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
@@ -127,6 +135,7 @@ class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settin
  public:
   HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL value) override {
     log("setting default-script-dialogs %d", value);
+    script_dialogs_ = value;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override {
@@ -167,6 +176,13 @@ class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settin
   HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* value) override {
     return autofill_.get(value);
   }
+  // As they are now, for the log.
+  std::string describe() const {
+    return "dev-tools " + std::to_string(developer_tools_) + " script-dialogs " +
+           std::to_string(script_dialogs_) + " host-objects " + std::to_string(host_objects_.on) +
+           " web-messages " + std::to_string(web_messages_.on) + " general-autofill " +
+           std::to_string(autofill_.on);
+  }
 
  private:
   struct Switch {
@@ -187,6 +203,7 @@ class Settings final : public Object<ICoreWebView2Settings5, ICoreWebView2Settin
   };
   const bool developer_tools_stuck_ = fault(L"dev-tools-stuck");
   BOOL developer_tools_ = TRUE;
+  BOOL script_dialogs_ = TRUE;
   Switch host_objects_{L"host-objects"};
   Switch web_messages_{L"web-messages"};
   Switch autofill_{L"general-autofill"};
@@ -248,13 +265,22 @@ class FrameInfo final : public Object<ICoreWebView2FrameInfo> {
   std::wstring source_;
 };
 
-// A new-window request of the document at `opener`.
+class WebView;
+class Deferral;
+
+// A new-window request of the document at `opener`, raised by the web view `raised_by`.
 class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs3,
                                           ICoreWebView2NewWindowRequestedEventArgs2,
                                           ICoreWebView2NewWindowRequestedEventArgs> {
  public:
-  NewWindowArgs(std::wstring uri, std::wstring opener, BOOL by_user)
-      : uri_(std::move(uri)), opener_(std::move(opener)), by_user_(by_user) {}
+  NewWindowArgs(WebView* raised_by, std::wstring uri, std::wstring opener, BOOL by_user)
+      : raised_by_(raised_by),
+        uri_(std::move(uri)),
+        opener_(std::move(opener)),
+        by_user_(by_user) {}
+  ~NewWindowArgs() override;
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* window) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
     *uri = allocate(uri_);
     return S_OK;
@@ -272,8 +298,11 @@ class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventAr
     return S_OK;
   }
   BOOL handled = FALSE;
+  WebView* new_window = nullptr;  // set by the client, counted
+  Deferral* deferral = nullptr;   // taken by the handler: the opener's script waits for it
 
  private:
+  WebView* raised_by_;
   std::wstring uri_;
   std::wstring opener_;
   BOOL by_user_;
@@ -702,11 +731,17 @@ std::vector<DownloadOperation*> stalled_downloads;
 class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWebView2_10,
                                     ICoreWebView2_4, ICoreWebView2> {
  public:
-  explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
+  // `environment`: the one that made it, which a new window must share with its opener.
+  WebView(HWND host, const void* environment) : host_(host), environment_(environment) {
+    newest_web_view = this;
+  }
   ~WebView() override {
     if (newest_web_view == this) newest_web_view = nullptr;
     for (auto& [name, receiver] : protocol_events_) receiver->Release();
+    settings_->Release();
   }
+  // The controller's visibility, which the client sets.
+  BOOL visible = TRUE;
   // After the browser process has ended, as the real runtime's objects are. Shared with the
   // downloads, which hold no web view: a download's answer, kept by the client, must not keep
   // the web view and the client's handlers on it alive.
@@ -732,8 +767,9 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
       LPCWSTR script,
       ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override {
     const std::string text = utf8(script);
-    log("document-script %zu characters%s", text.size(),
-        text.find("self.origin !== service") != std::string::npos ? ", the frames' rule" : "");
+    const bool frames_rule = text.find("self.origin !== service") != std::string::npos;
+    frames_rule_scripts_ += frames_rule ? 1 : 0;
+    log("document-script %zu characters%s", text.size(), frames_rule ? ", the frames' rule" : "");
     if (h) {
       h->AddRef();
       defer([h] {
@@ -758,7 +794,8 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     return launches_.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
-    *settings = new Settings;
+    settings_->AddRef();
+    *settings = settings_;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
@@ -773,6 +810,7 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     }
     log("navigate %s%s", utf8(uri).c_str(), *dead ? " refused: the browser process has ended" : "");
     if (*dead) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    navigated_ = true;
     start_later(uri);
     return S_OK;
   }
@@ -854,11 +892,60 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     return S_OK;
   }
 
+  // Set as the new window of `opener`'s request, which the page's window.open() then returns.
+  // The view must come from the opener's environment and must not have navigated; what the
+  // client gave it by then is logged.
+  HRESULT become_new_window(const WebView* opener) {
+    if (navigated_ || environment_ != opener->environment_) {
+      log("new-window refused: %s",
+          navigated_ ? "the web view has navigated" : "another environment's web view");
+      return E_INVALIDARG;
+    }
+    label_ = "pop-up ";
+    opened_at_ = GetTickCount64();
+    log("new-window set: settings %s, frames' rule %d, handlers navigation-starting %zu "
+        "new-window %zu download %zu permission %zu login %zu, shown %d",
+        settings_->describe().c_str(), frames_rule_scripts_, starting_.list.size(),
+        new_window_.list.size(), downloads_.list.size(), permissions_.list.size(),
+        authentication_.list.size(), shown());
+    note_if_shown();
+    return S_OK;
+  }
+  bool pop_up() const { return !label_.empty(); }
+  // Its controller was closed: the view goes, and raises nothing more.
+  void close_pop_up() {
+    note_if_shown();
+    closed_ = true;
+    log("close, the pop-up's, %s, after %llu s", ever_shown_ ? "shown at times" : "never shown",
+        static_cast<unsigned long long>((GetTickCount64() - opened_at_) / 1000));
+  }
+  void note_if_shown() {
+    if (pop_up() && shown()) ever_shown_ = true;
+  }
+
+  // The page's window.open(uri) (about:blank for an empty window), from the document at
+  // `opener`; `then` gets the client's new window that it returned, or null.
+  void open_window(const std::wstring& uri, const std::wstring& opener, BOOL by_user,
+                   std::function<void(WebView* opened)> then);
+  // The page's action that the new window `opened` navigates to `address` (w.location = …, or a
+  // form submitted into it); the next action once that navigation has settled.
+  void address_window(WebView* opened, const std::wstring& address, const char* how);
+
  private:
+  BOOL shown() const { return visible && IsWindowVisible(host_); }
+
   std::string title() const {
     wchar_t text[256] = {};
     GetWindowTextW(host_, text, 256);
     return utf8(text);
+  }
+
+  // What the runtime reports for a window opened without an address.
+  static constexpr wchar_t kEmpty[] = L"about:blank";
+  // A path of the page's origin as the page's script names it ("/page2"), as an address.
+  std::wstring on_page(const std::wstring& address) const {
+    if (address.empty() || address[0] != L'/') return address;
+    return source_.substr(0, source_.find(L'/', source_.find(L"://") + 3)) + address;
   }
 
   // A top-level navigation that has started and not completed yet. `settled` goes on with the
@@ -886,12 +973,19 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   // for the client, which then hears two cancelled completions in a row.
   void start_navigation(std::wstring uri, std::function<void()> settled) {
     if (*dead) return;  // a crashed browser process starts nothing
+    if (closed_) {
+      log("%snavigation to %s: the window is closed", label_.c_str(), utf8(uri.c_str()).c_str());
+      if (settled) settled();
+      return;
+    }
+    navigated_ = true;
+    note_if_shown();
     const UINT64 id = next_navigation_id_++;
     const bool allowed = raise_starting(uri, id);
     AddRef();
     defer([this, uri, allowed] {
-      log("starting %s %s; title %s", utf8(uri.c_str()).c_str(), allowed ? "allowed" : "cancelled",
-          title().c_str());
+      log("%sstarting %s %s; title %s", label_.c_str(), utf8(uri.c_str()).c_str(),
+          allowed ? "allowed" : "cancelled", title().c_str());
       Release();
     });
     if (pending_) complete(*std::exchange(pending_, std::nullopt), kCancelled);
@@ -927,7 +1021,7 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
         // Started again, with the same id (IsRedirected is not declared: the client reads it not).
         pending_->uri = answer.location;
         const bool allowed = raise_starting(answer.location, id);
-        log("redirect to %s %s", utf8(answer.location.c_str()).c_str(),
+        log("%sredirect to %s %s", label_.c_str(), utf8(answer.location.c_str()).c_str(),
             allowed ? "allowed" : "cancelled");
         if (!allowed) return complete(*std::exchange(pending_, std::nullopt), kCancelled);
         return answer_later(id);
@@ -982,20 +1076,23 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     AddRef();
     defer([this, navigation = std::move(navigation), status]() mutable {
       auto* args = new CompletedArgs(navigation.id, status);
-      for (auto* h : completed_.list) h->Invoke(this, args);
+      if (!closed_) {
+        for (auto* h : completed_.list) h->Invoke(this, args);
+      }
       args->Release();
       defer([this, navigation = std::move(navigation), status] {
         const std::string how = status == kSucceeded   ? ""
                                 : status == kCancelled ? " cancelled"
                                                        : " failed " + std::to_string(status);
-        log("completed %s%s; title %s", utf8(navigation.uri.c_str()).c_str(), how.c_str(),
-            title().c_str());
+        log("%scompleted %s%s; title %s", label_.c_str(), utf8(navigation.uri.c_str()).c_str(),
+            how.c_str(), title().c_str());
         if (navigation.settled) navigation.settled();
-        // The pages' actions begin once the first service page is there, and go on in a new
-        // web view once it has shown a page.
+        // The pages' actions, the opener's alone, begin once the first service page is there,
+        // and go on in a new web view once it has shown a page.
         const bool first_service_page =
-            !process_flag(kActionsBegun) && navigation.uri.rfind(L"https://", 0) == 0;
-        if (status == kSucceeded && (first_service_page || process_flag(kActionsWait))) {
+            !pop_up() && !process_flag(kActionsBegun) && navigation.uri.rfind(L"https://", 0) == 0;
+        if (!pop_up() && status == kSucceeded &&
+            (first_service_page || process_flag(kActionsWait))) {
           set_process_flag(kActionsBegun);
           SetEnvironmentVariableW(kActionsWait, nullptr);
           next_page_action();
@@ -1233,13 +1330,6 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     }
   }
 
-  void open_window(const std::wstring& uri, const std::wstring& opener, BOOL by_user) {
-    auto* args = new NewWindowArgs(uri, opener, by_user);
-    for (auto* h : new_window_.list) h->Invoke(this, args);
-    log("new-window %s handled %d", utf8(uri.c_str()).c_str(), args->handled);
-    args->Release();
-  }
-
   static bool write_download(const std::wstring& path, const char* content) {
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (!file) return false;
@@ -1326,6 +1416,8 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
       server_answers[uri] = answer;
       follow(uri);
     };
+    // After a new-window request: the next action once the page has its answer.
+    const auto go_on = [this](WebView*) { next_page_action(); };
     if (action.rfind(L"link:", 0) == 0) return follow(action.substr(5));
     if (action.rfind(L"links:", 0) == 0) {
       for (int n = 1; n < 6; ++n) start_later(action.substr(6) + std::to_wstring(n));
@@ -1353,12 +1445,40 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
       log("frame %s; title %s", utf8(action.c_str() + 6).c_str(), title().c_str());
     } else if (action.rfind(L"window:", 0) == 0) {
       // The page's window.open() on the user's click.
-      open_window(action.substr(7), source_, TRUE);
+      return open_window(action.substr(7), source_, TRUE, go_on);
     } else if (action.rfind(L"frame-window:", 0) == 0) {
       // A frame's window.open() of its own, no click: "frame-window:FRAME>URL".
       const std::wstring rest = action.substr(13);
       const std::size_t split = rest.find(L'>');
-      open_window(rest.substr(split + 1), rest.substr(0, split), FALSE);
+      return open_window(rest.substr(split + 1), rest.substr(0, split), FALSE, go_on);
+    } else if (action.rfind(L"empty-window:", 0) == 0) {
+      // The page's `w = window.open()` on the user's click, then a while later
+      // `w.location = PATH`.
+      return open_window(kEmpty, source_, TRUE,
+                         [this, path = on_page(action.substr(13))](WebView* opened) {
+                           address_window(opened, path, "w.location =");
+                         });
+    } else if (action == L"empty-window-left") {
+      // The page's `window.open()` on the user's click, never addressed.
+      return open_window(kEmpty, source_, TRUE, go_on);
+    } else if (action.rfind(L"form-window:", 0) == 0) {
+      // The page's `window.open('', 'x')` on the user's click, then a while later a form with
+      // target=x submitted (GET) to PATH: into the window named x, or, with none, into a new one.
+      return open_window(
+          kEmpty, source_, TRUE, [this, path = on_page(action.substr(12))](WebView* opened) {
+            if (opened) return address_window(opened, path, "form submitted into window x, to");
+            log("the page's form for window x: no such window, a new one is asked for");
+            open_window(path, source_, TRUE, [this](WebView*) { next_page_action(); });
+          });
+    } else if (action.rfind(L"frame-empty-window:", 0) == 0) {
+      // A frame's `w = window.open()` of its own, no click, then `w.location = URL`:
+      // "frame-empty-window:FRAME>URL".
+      const std::wstring rest = action.substr(19);
+      const std::size_t split = rest.find(L'>');
+      return open_window(kEmpty, rest.substr(0, split), FALSE,
+                         [this, url = rest.substr(split + 1)](WebView* opened) {
+                           address_window(opened, url, "frame's w.location =");
+                         });
     } else if (action.rfind(L"key:F", 0) == 0) {
       // A function key typed while the main window has the focus.
       const auto key = static_cast<WPARAM>(VK_F1 + std::stoi(action.substr(5)) - 1);
@@ -1495,6 +1615,15 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   }
 
   HWND host_;
+  const void* environment_;
+  Settings* settings_ = new Settings;
+  int frames_rule_scripts_ = 0;
+  bool navigated_ = false;
+  // A pop-up's: set as a request's new window. Its log lines begin with the label.
+  std::string label_;
+  ULONGLONG opened_at_ = 0;
+  bool ever_shown_ = false;
+  bool closed_ = false;
   std::wstring source_;
   std::wstring filter_;
   std::optional<Navigation> pending_;
@@ -1519,9 +1648,80 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   bool prompt_open_ = false;
 };
 
+NewWindowArgs::~NewWindowArgs() {
+  if (new_window) new_window->Release();
+  if (deferral) deferral->Release();
+}
+
+HRESULT NewWindowArgs::put_NewWindow(ICoreWebView2* window) {
+  // The client's web view is always one of this runtime's.
+  auto* view = static_cast<WebView*>(window);
+  if (!view) return E_POINTER;
+  if (const HRESULT taken = view->become_new_window(raised_by_); FAILED(taken)) return taken;
+  view->AddRef();
+  if (new_window) new_window->Release();
+  new_window = view;
+  return S_OK;
+}
+
+HRESULT NewWindowArgs::GetDeferral(ICoreWebView2Deferral** value) {
+  if (!deferral) deferral = new Deferral;
+  deferral->AddRef();
+  *value = deferral;
+  return S_OK;
+}
+
+void WebView::open_window(const std::wstring& uri, const std::wstring& opener, BOOL by_user,
+                          std::function<void(WebView* opened)> then) {
+  auto* args = new NewWindowArgs(this, uri, opener, by_user);
+  for (auto* h : new_window_.list) h->Invoke(this, args);
+  if (args->deferral) log("new-window %s asked, the answer deferred", utf8(uri.c_str()).c_str());
+  AddRef();
+  auto answered = [this, args, uri, then = std::move(then)] {
+    log("new-window %s handled %d", utf8(uri.c_str()).c_str(), args->handled);
+    WebView* opened = args->new_window;
+    log("window.open returned %s", opened          ? "a window"
+                                   : args->handled ? "null"
+                                                   : "the runtime's own window");
+    // The opener's page goes on with the actions, not the view made for it.
+    newest_web_view = this;
+    if (opened) {
+      opened->AddRef();
+      opened->start_later(uri);
+    }
+    args->Release();
+    then(opened);
+    if (opened) opened->Release();
+    Release();
+  };
+  if (args->deferral) {
+    args->deferral->then(std::move(answered));
+  } else {
+    answered();
+  }
+}
+
+void WebView::address_window(WebView* opened, const std::wstring& address, const char* how) {
+  if (!opened) {
+    log("the page's %s %s goes nowhere: it has no window", how, utf8(address.c_str()).c_str());
+    return next_page_action();
+  }
+  opened->AddRef();
+  AddRef();
+  after_pause(500, [this, opened, address, how] {
+    log("the page's %s %s", how, utf8(address.c_str()).c_str());
+    opened->start_later(address, [this] {
+      next_page_action();
+      Release();
+    });
+    opened->Release();
+  });
+}
+
 class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Controller> {
  public:
-  explicit Controller(HWND host) : host_(host), web_view_(new WebView(host)) {}
+  Controller(HWND host, const void* environment)
+      : host_(host), web_view_(new WebView(host, environment)) {}
   ~Controller() override { web_view_->Release(); }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
     log("focus %d", static_cast<int>(reason));
@@ -1549,8 +1749,9 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
-    if (visible != visible_) log("visible %d", visible);
-    visible_ = visible;
+    if (visible != web_view_->visible) log("visible %d", visible);
+    web_view_->visible = visible;
+    web_view_->note_if_shown();
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
@@ -1558,7 +1759,11 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Close() override {
-    log("close");
+    if (web_view_->pop_up()) {
+      web_view_->close_pop_up();
+    } else {
+      log("close");
+    }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) override {
@@ -1607,7 +1812,6 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
 
   HWND host_;
   WebView* web_view_;
-  BOOL visible_ = TRUE;
 };
 
 class Environment final : public Object<ICoreWebView2Environment> {
@@ -1615,8 +1819,8 @@ class Environment final : public Object<ICoreWebView2Environment> {
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND host, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
     handler->AddRef();
-    defer([host, handler] {
-      auto* controller = new Controller(host);
+    defer([host, handler, environment = static_cast<const void*>(this)] {
+      auto* controller = new Controller(host, environment);
       handler->Invoke(S_OK, controller);
       controller->Release();
       handler->Release();

@@ -19,6 +19,7 @@
 #include "webview2/com_string.h"
 #include "webview2/download_interruption.h"
 #include "webview2/permission_requests.h"
+#include "webview2/user_gesture.h"
 
 namespace veltrano::win32::webview2 {
 namespace {
@@ -48,6 +49,7 @@ struct EventState {
   // here, on the window thread, with the answer or with the web view.
   std::map<std::uint64_t, PendingDownload> pending_downloads;
   std::uint64_t downloads_asked = 0;
+  std::weak_ptr<StandInWindow> stand_in;  // the web view's own
 };
 using State = std::shared_ptr<EventState>;
 
@@ -71,13 +73,6 @@ WebProcessFailure process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
       break;
   }
   return WebProcessFailure::HelperEnded;  // GPU, utility, sandbox helper, plug-in, unknown
-}
-
-template <typename Args>
-UserGesture gesture_of(Args* args) {
-  BOOL by_user = FALSE;
-  if (FAILED(args->get_IsUserInitiated(&by_user))) return UserGesture::Unknown;
-  return by_user ? UserGesture::Yes : UserGesture::No;
 }
 
 HRESULT on_navigation_starting(const State& state, ICoreWebView2NavigationStartingEventArgs* args) {
@@ -115,9 +110,19 @@ HRESULT on_new_window(const State& state, ICoreWebView2NewWindowRequestedEventAr
           ? state->handlers.new_window(
                 {.url = *url, .initiator_url = opener, .gesture = gesture_of(args)})
           : NewWindowResponse::Deny;
-  // Only Allow leaves the request to the engine, which then opens its own window. This backend
-  // supplies no stand-in for an empty window (Create): the page's window.open() gets none.
-  return response == NewWindowResponse::Allow ? S_OK : args->put_Handled(TRUE);
+  // Only Allow leaves the request to the engine, which then opens its own window.
+  switch (response) {
+    case NewWindowResponse::Allow:
+      return S_OK;
+    case NewWindowResponse::Create:
+      if (const std::shared_ptr<StandInWindow> stand_in = state->stand_in.lock()) {
+        return stand_in->open(args, opener);
+      }
+      break;
+    case NewWindowResponse::Deny:
+      break;
+  }
+  return args->put_Handled(TRUE);
 }
 
 HRESULT on_content_loading(const State& state, Window& window, ICoreWebView2* sender) {
@@ -346,12 +351,14 @@ HRESULT subscribe(Add add, Body body) {
 
 Result<void> attach_events(ICoreWebView2Environment* environment,
                            ICoreWebView2Controller* controller, ICoreWebView2_10* web_view,
-                           WebViewHandlers handlers, HostEvents host, Window& window) {
+                           WebViewHandlers handlers, HostEvents host,
+                           std::weak_ptr<StandInWindow> stand_in, Window& window) {
   const auto state = std::make_shared<EventState>(EventState{.handlers = std::move(handlers),
                                                              .host = std::move(host),
                                                              .awaited = {},
                                                              .pending_downloads = {},
-                                                             .downloads_asked = 0});
+                                                             .downloads_asked = 0,
+                                                             .stand_in = std::move(stand_in)});
   ComPtr<ICoreWebView2Environment> kept_environment = environment;
   ComPtr<ICoreWebView2WebResourceResponse> fallback = error_response(environment);
   if (!fallback) return Error{"cannot make the asset origin's error response"};

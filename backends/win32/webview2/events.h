@@ -5,9 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/platform.h"
 #include "webview2/interfaces.h"
+#include "webview2/stand_in_window.h"
 
 namespace veltrano::win32::webview2 {
 
@@ -25,9 +27,11 @@ struct HostEvents {
   std::function<bool(std::function<void()> task)> run_later;
 };
 
-// Attaches every handler; an error when the runtime refuses one.
+// Attaches every handler; an error when the runtime refuses one. A request for an empty window
+// that the core answers with Create gets `stand_in`.
 Result<void> attach_events(ICoreWebView2Environment* environment,
                            ICoreWebView2Controller* controller, ICoreWebView2_10* web_view,
-                           WebViewHandlers handlers, HostEvents host, Window& window);
+                           WebViewHandlers handlers, HostEvents host,
+                           std::weak_ptr<StandInWindow> stand_in, Window& window);
 
 }  // namespace veltrano::win32::webview2

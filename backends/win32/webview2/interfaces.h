@@ -92,6 +92,7 @@ enum COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON : std::int32_t {
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
+struct ICoreWebView2Deferral;
 struct ICoreWebView2DownloadOperation;
 struct ICoreWebView2Environment;
 struct ICoreWebView2WebResourceResponse;
@@ -278,12 +279,16 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   static constexpr IID iid = {
       0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
-  VELTRANO_UNUSED_SLOT(put_NewWindow);
+  // The web view that the page's window.open() returns: one of the same environment, given its
+  // settings and handlers and not navigated yet.
+  virtual HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* new_window) = 0;
   VELTRANO_UNUSED_SLOT(get_NewWindow);
+  // Handled without a new window: window.open() returns null; neither: the runtime's own window.
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
   VELTRANO_UNUSED_SLOT(get_Handled);
   virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* by_user) = 0;
-  VELTRANO_UNUSED_SLOT(GetDeferral);
+  // The opener's script waits until it is completed.
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
   VELTRANO_UNUSED_SLOT(get_WindowFeatures);
 };
 
@@ -397,8 +402,6 @@ struct ICoreWebView2WindowCloseRequestedEventHandler : Handler<ICoreWebView2*, I
   static constexpr IID iid = {
       0x5c19e9e0, 0x092f, 0x486b, {0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39}};
 };
-
-struct ICoreWebView2Deferral;
 
 struct ICoreWebView2PermissionRequestedEventArgs : IUnknown {
   static constexpr IID iid = {

@@ -139,7 +139,10 @@ WebView::WebView(ComPtr<ICoreWebView2Environment> environment,
       controller_(std::move(controller)),
       web_view_(std::move(web_view)) {}
 
-WebView::~WebView() { controller_->Close(); }
+WebView::~WebView() {
+  stand_in_.reset();  // it belongs to this view's page
+  controller_->Close();
+}
 
 Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers handlers,
                                 HostEvents host_events, Window& window) {
@@ -175,8 +178,13 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
   if (Result<void> leaving = attach_leaving(web_view_.Get(), handlers, window); !leaving) {
     return leaving;
   }
-  if (Result<void> attached = attach_events(environment_.Get(), controller_.Get(), web_view_.Get(),
-                                            std::move(handlers), std::move(host_events), window);
+  stand_in_ = std::make_shared<StandInWindow>(
+      environment_, [new_window = handlers.new_window](const NavigationRequest& request) {
+        if (new_window) new_window(request);
+      });
+  if (Result<void> attached =
+          attach_events(environment_.Get(), controller_.Get(), web_view_.Get(), std::move(handlers),
+                        std::move(host_events), stand_in_, window);
       !attached) {
     return attached;
   }

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "webview2/events.h"
 #include "webview2/interfaces.h"
+#include "webview2/stand_in_window.h"
 
 namespace veltrano::win32::webview2 {
 
@@ -53,6 +54,7 @@ class WebView {
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<ICoreWebView2_10> web_view_;
+  std::shared_ptr<StandInWindow> stand_in_;  // for the page's empty pop-up
 };
 
 }  // namespace veltrano::win32::webview2
