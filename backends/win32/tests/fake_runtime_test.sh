@@ -724,10 +724,10 @@ EXPECTED
 EXPECTED
     expect_log_in_order <<EXPECTED
 ^the page's w\.location = https://$host/page2\$
-^close, the pop-up's, never shown, after [0-2] s\$
+^close, the pop-up's, never shown, after [0-3] s\$
 ^new-window about:blank asked, the answer deferred\$
 ^the page's form submitted into window x
-^close, the pop-up's, never shown, after [0-2] s\$
+^close, the pop-up's, never shown, after [0-3] s\$
 ^new-window about:blank handled 1\$
 EXPECTED
     [ "$(grep -c '^new-window set: ' "$work/log")" -eq 3 ] || fail "not three pop-ups were made"

@@ -86,10 +86,12 @@ HRESULT refuse_requests(ICoreWebView2_10* web_view) {
 struct StandInWindow::Pending {
   ComPtr<ICoreWebView2NewWindowRequestedEventArgs> args;
   ComPtr<ICoreWebView2Deferral> deferral;
-  std::uint64_t generation = 0;
+  bool answered = false;
 
-  HRESULT refuse() const {
-    args->put_Handled(TRUE);
+  // Once: window.open() gets the window set, or null.
+  HRESULT answer(bool refused) {
+    if (std::exchange(answered, true)) return S_OK;
+    if (refused) args->put_Handled(TRUE);
     return deferral->Complete();
   }
 };
@@ -111,67 +113,57 @@ bool StandInWindow::make_host_window() {
   window_class.lpszClassName = kClassName;
   RegisterClassExW(&window_class);  // fails harmlessly when already registered
   // Never shown: without WS_VISIBLE, and nothing here ever calls ShowWindow on it.
-  host_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"", WS_POPUP, 0, 0, 0,
-                          0, nullptr, nullptr, window_class.hInstance, this);
+  host_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                          window_class.hInstance, this);
   return host_ != nullptr;
 }
 
 HRESULT StandInWindow::open(ICoreWebView2NewWindowRequestedEventArgs* args, std::string opener) {
   if (open_ || !make_host_window()) return args->put_Handled(TRUE);
-  auto pending = std::make_shared<Pending>(Pending{.args = args, .deferral = {}, .generation = 0});
+  auto pending = std::make_shared<Pending>(Pending{.args = args, .deferral = {}});
   if (FAILED(args->GetDeferral(&pending->deferral)) || !pending->deferral) {
     return args->put_Handled(TRUE);
   }
   open_ = true;
   reported_ = false;
   opener_ = std::move(opener);
-  pending->generation = ++generation_;
+  pending_ = pending;
+  // From the request on: a runtime slow to make the view does not keep the place taken.
+  SetTimer(host_, kLifetimeTimer,
+           static_cast<UINT>(std::chrono::milliseconds(kStandInLifetime).count()), nullptr);
   const HRESULT started = environment_->CreateCoreWebView2Controller(
       host_,
       make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
           [weak = weak_from_this(), pending](HRESULT result, ICoreWebView2Controller* controller) {
-            if (const std::shared_ptr<StandInWindow> self = weak.lock()) {
-              self->created(pending, result, controller);
-            } else {
-              if (controller) controller->Close();
-              pending->refuse();
+            const std::shared_ptr<StandInWindow> self = weak.lock();
+            if (self && self->pending_ == pending) {
+              self->created(result, controller);
+            } else if (controller) {  // closed meanwhile: the page got no window
+              controller->Close();
             }
             return S_OK;
           })
           .Get());
-  if (FAILED(started)) {
-    open_ = false;
-    return pending->refuse();
-  }
+  if (FAILED(started)) close();
   return S_OK;
 }
 
-void StandInWindow::created(const std::shared_ptr<Pending>& pending, HRESULT result,
-                            ICoreWebView2Controller* controller) {
-  // Closed meanwhile (the main web view went): the page gets no window.
-  if (pending->generation != generation_) {
-    if (controller) controller->Close();
-    pending->refuse();
-    return;
-  }
+void StandInWindow::created(HRESULT result, ICoreWebView2Controller* controller) {
   ComPtr<ICoreWebView2> core;
   ComPtr<ICoreWebView2_10> web_view;
   if (SUCCEEDED(result) && controller) {
     controller_ = controller;
-    if (SUCCEEDED(controller->get_CoreWebView2(&core)))
+    if (SUCCEEDED(controller->get_CoreWebView2(&core))) {
       web_view = query<ICoreWebView2_10>(core.Get());
+    }
   }
   // Everything is in place before the runtime hands the view to the page, which may address
   // it at once; the view has not navigated yet.
   if (!web_view || FAILED(set_up(controller, web_view.Get())) ||
-      FAILED(pending->args->put_NewWindow(web_view.Get()))) {
-    close();
-    pending->refuse();
-    return;
+      FAILED(pending_->args->put_NewWindow(web_view.Get()))) {
+    return close();
   }
-  pending->deferral->Complete();
-  SetTimer(host_, kLifetimeTimer,
-           static_cast<UINT>(std::chrono::milliseconds(kStandInLifetime).count()), nullptr);
+  std::exchange(pending_, nullptr)->answer(/*refused=*/false);
 }
 
 HRESULT StandInWindow::set_up(ICoreWebView2Controller* controller, ICoreWebView2_10* web_view) {
@@ -215,6 +207,7 @@ void StandInWindow::close() {
   open_ = false;
   ++generation_;
   KillTimer(host_, kLifetimeTimer);
+  if (pending_) std::exchange(pending_, nullptr)->answer(/*refused=*/true);
   if (controller_) std::exchange(controller_, nullptr)->Close();
 }
 

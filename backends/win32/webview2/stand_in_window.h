@@ -26,7 +26,7 @@ class StandInWindow : public std::enable_shared_from_this<StandInWindow> {
   using Report = std::function<void(const NavigationRequest& request)>;
 
   StandInWindow(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment, Report report);
-  ~StandInWindow();
+  ~StandInWindow();  // closes the stand-in
   StandInWindow(const StandInWindow&) = delete;
   StandInWindow& operator=(const StandInWindow&) = delete;
 
@@ -34,15 +34,14 @@ class StandInWindow : public std::enable_shared_from_this<StandInWindow> {
   // made while the request's deferral holds the opener's script; with none (window.open() then
   // returns null) while another is open or when the runtime cannot make one.
   HRESULT open(ICoreWebView2NewWindowRequestedEventArgs* args, std::string opener);
-  // Closes the stand-in, if one is open or being made; not from within its own events.
-  void close();
 
  private:
   struct Pending;
+  // Closes the stand-in, if one is open or being made; not from within its own events.
+  void close();
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   bool make_host_window();
-  void created(const std::shared_ptr<Pending>& pending, HRESULT result,
-               ICoreWebView2Controller* controller);
+  void created(HRESULT result, ICoreWebView2Controller* controller);
   HRESULT set_up(ICoreWebView2Controller* controller, ICoreWebView2_10* web_view);
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
   void close_soon();
@@ -50,11 +49,12 @@ class StandInWindow : public std::enable_shared_from_this<StandInWindow> {
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Report report_;
   HWND host_ = nullptr;
-  // Which stand-in the runtime's answers and events belong to: each close makes them stale.
+  // Which stand-in the runtime's events belong to: each close makes them stale.
   std::uint64_t generation_ = 0;
   bool open_ = false;  // being made, or open
   bool reported_ = false;
   std::string opener_;
+  std::shared_ptr<Pending> pending_;  // until the view is set, or refused
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
 };
 
