@@ -732,8 +732,11 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
       LPCWSTR script,
       ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override {
     const std::string text = utf8(script);
-    log("document-script %zu characters%s", text.size(),
-        text.find("self.origin !== service") != std::string::npos ? ", the frames' rule" : "");
+    const char* rule = text.find("self.origin !== service") == std::string::npos ? ""
+                       : text.find("HTMLFormElement") != std::string::npos
+                           ? ", the pop-up forms' rule"
+                           : ", the frames' rule";
+    log("document-script %zu characters%s", text.size(), rule);
     if (h) {
       h->AddRef();
       defer([h] {
