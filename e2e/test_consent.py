@@ -161,8 +161,8 @@ def empty_popups_are_addressed_later(case):
     case.check(not client.dialogs(), "no dialog came", "none", repr(client.dialogs()))
 
 
-# Each band posts a form into a window of its own on the user's click, each in another way the
-# engine has: the submit() of a form sent to a named empty window, a click on a form's button
+# Each band posts a form into a window of its own when the user presses its button, each in
+# another way the engine has: the submit() of a form sent to a named empty window, a click on a form's button
 # (the submit event), and a requestSubmit() whose submitter names the method and the target.
 POPUP_FORM_COLORS = ["#3a7bd5", "#2e9e5b", "#c9822b"]
 POPUP_FORM_PAGE = page(
@@ -210,9 +210,11 @@ def popup_forms_post_in_the_main_window(case):
         since = case.service.mark()
         case.display.key(client.main_window(), "alt+Home")
         case.expect_request("/home", since, 10, "back on the page with the bands")
-        case.expect_title(client, PRODUCT_TITLE, 10, "the page has loaded")
+        case.expect_painted("popup-form-" + via, {POPUP_FORM_COLORS[band]: 100000}, 10,
+                            "the page with the bands is shown")
         since = case.service.mark()
-        case.click_color(POPUP_FORM_COLORS[band], "popup-form-" + via)
+        # The band's button by keys, as in any session: the page's buttons in their order.
+        case.display.key(client.main_window(), *["Tab"] * (band + 1), "Return")
         request = case.expect_request("/posted?via=" + via, since, 10, what + " reaches the service")
         case.check_all([
             (request.method == "POST" and request.body == b"q=" + via.encode(),
