@@ -76,7 +76,10 @@ constexpr std::string_view kScriptBody = R"js(
   // The engine reads the target once the submit event is over, after the page's listeners,
   // which may still change it or cancel: the decision is taken last, at the form and again at
   // the window, whichever the event reaches, and the page's target is put back a task later.
-  addEventListener('submit', (submitting) => {
+  // The engine's own, whatever the page's frameworks later put in their place.
+  const listen = EventTarget.prototype.addEventListener;
+  const unlisten = EventTarget.prototype.removeEventListener;
+  listen.call(window, 'submit', (submitting) => {
     const form = submitting.target;
     if (!(form instanceof HTMLFormElement)) return;
     const last = (event) => {
@@ -86,11 +89,11 @@ constexpr std::string_view kScriptBody = R"js(
       }
       setTimeout(aimAtTop(form, event.submitter));
     };
-    form.addEventListener('submit', last, {once: true});
-    addEventListener('submit', last, {once: true});
+    listen.call(form, 'submit', last, {once: true});
+    listen.call(window, 'submit', last, {once: true});
     setTimeout(() => {
-      form.removeEventListener('submit', last);
-      removeEventListener('submit', last);
+      unlisten.call(form, 'submit', last);
+      unlisten.call(window, 'submit', last);
     });
   }, true);
 

@@ -34,24 +34,28 @@ globalThis.URL = class {
 };
 const timers = [];
 globalThis.setTimeout = (task) => timers.push(task);
-const listening = (owner) => {
-  const listeners = [];
-  owner.addEventListener = (type, listener, options) => listeners.push(
-      {listener, capture: options === true, once: options && options.once});
-  owner.removeEventListener = (type, listener) => {
-    const at = listeners.findIndex((l) => l.listener === listener);
-    if (at >= 0) listeners.splice(at, 1);
-  };
-  owner.fire = (event, capture) => {
-    for (const l of listeners.filter((l) => l.capture === capture)) {
-      if (l.once) owner.removeEventListener('submit', l.listener);
-      l.listener(event);
-    }
-  };
+const listeners = new Map();
+const listenersOf = (owner) => listeners.get(owner) ?? listeners.set(owner, []).get(owner);
+globalThis.EventTarget = class {};
+EventTarget.prototype.addEventListener = function (type, listener, options) {
+  listenersOf(this).push({listener, capture: options === true, once: options && options.once});
 };
-listening(globalThis);
-class Element {
+EventTarget.prototype.removeEventListener = function (type, listener) {
+  const own = listenersOf(this);
+  const at = own.findIndex((l) => l.listener === listener);
+  if (at >= 0) own.splice(at, 1);
+};
+const fire = (owner, event, capture) => {
+  for (const l of listenersOf(owner).filter((l) => l.capture === capture)) {
+    if (l.once) owner.removeEventListener('submit', l.listener);
+    l.listener(event);
+  }
+};
+globalThis.addEventListener = EventTarget.prototype.addEventListener;
+globalThis.removeEventListener = EventTarget.prototype.removeEventListener;
+class Element extends EventTarget {
   constructor(localName, attributes) {
+    super();
     this.localName = localName;
     this.attributes = new Map(Object.entries(attributes || {}));
   }
@@ -94,12 +98,15 @@ globalThis.top = WORLD.foreignTop ? {
 globalThis.location = {origin: WORLD.origin};
 )js";
 
-// Submits the form as WORLD says, the page's listener at the form first.
+// Submits the form as WORLD says, the page's listener at the form first, once a framework of the
+// page's has replaced the engine's addEventListener.
 constexpr std::string_view kProbe = R"js(
+const engineListen = EventTarget.prototype.addEventListener;
+EventTarget.prototype.addEventListener = EventTarget.prototype.removeEventListener = () => {};
+globalThis.addEventListener = globalThis.removeEventListener = () => {};
 const form = new HTMLFormElement('form', WORLD.form);
 form.ownerDocument = document;
-listening(form);
-form.addEventListener('submit', (event) => {
+engineListen.call(form, 'submit', (event) => {
   if (WORLD.cancel) event.defaultPrevented = true;
 });
 const submitter = WORLD.submitter ? new Element('button', WORLD.submitter) : null;
@@ -111,9 +118,9 @@ if (WORLD.way === 'submit()') {
   form.submit();
 } else {
   const event = {target: form, submitter, defaultPrevented: false};
-  globalThis.fire(event, true);
-  form.fire(event, false);
-  globalThis.fire(event, false);
+  fire(globalThis, event, true);
+  fire(form, event, false);
+  fire(globalThis, event, false);
   if (!event.defaultPrevented) read = target(form, submitter);
 }
 for (const task of timers.splice(0)) task();
