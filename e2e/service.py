@@ -42,14 +42,16 @@ STALL = Page(stall=True)
 
 
 class Request:
-    def __init__(self, host, path, headers):
+    def __init__(self, host, path, headers, method="GET", body=b""):
         self.host = host
         self.path = path
         self.headers = headers
+        self.method = method
+        self.body = body
         self.time = time.monotonic()
 
     def __repr__(self):
-        return "%s%s" % (self.host, self.path)
+        return "%s%s%s" % ("" if self.method == "GET" else self.method + " ", self.host, self.path)
 
 
 class Service:
@@ -65,6 +67,10 @@ class Service:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 service._answer(self)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                service._answer(self, "POST", self.rfile.read(length))
 
             def log_message(self, *args):
                 pass
@@ -84,11 +90,11 @@ class Service:
         self._server.shutdown()
         self._server.server_close()
 
-    def _answer(self, handler):
+    def _answer(self, handler, method="GET", body=b""):
         host = handler.headers.get("Host", "").split(":")[0]
         path = handler.path
         with self._seen:
-            self.requests.append(Request(host, path, dict(handler.headers.items())))
+            self.requests.append(Request(host, path, dict(handler.headers.items()), method, body))
             self._seen.notify_all()
         bare = path.split("?")[0]
         page = (self.pages.get(host + path) or self.pages.get(path) or

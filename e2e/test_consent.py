@@ -119,11 +119,14 @@ EMPTY_POPUP_BANDS = [
 ]
 
 
+def band_style(index, color):
+    return ('style="position:fixed;left:0;right:0;top:%d%%;height:33%%;border:0;background:%s"'
+            % (33 * index, color))
+
+
 def bands(items):
-    body = "".join(
-        '<button style="position:fixed;left:0;right:0;top:%d%%;height:33%%;border:0;'
-        'background:%s" onclick="%s">%d</button>' % (33 * i, color, script, i)
-        for i, (color, script) in enumerate(items))
+    body = "".join('<button %s onclick="%s">%d</button>' % (band_style(i, color), script, i)
+                   for i, (color, script) in enumerate(items))
     return page(body)
 
 
@@ -158,10 +161,94 @@ def empty_popups_are_addressed_later(case):
     case.check(not client.dialogs(), "no dialog came", "none", repr(client.dialogs()))
 
 
+# Each band posts a form into a window of its own when the user presses its button, each in
+# another way the engine has: the submit() of a form sent to a named empty window, a click on a form's button
+# (the submit event), and a requestSubmit() whose submitter names the method and the target.
+POPUP_FORM_COLORS = ["#3a7bd5", "#2e9e5b", "#c9822b"]
+POPUP_FORM_PAGE = page(
+    '<button %s onclick="%s">0</button>' % (
+        band_style(0, POPUP_FORM_COLORS[0]),
+        "window.open('', 'side'); const form = document.createElement('form');"
+        "form.method = 'post'; form.action = '/posted?via=named'; form.target = 'side';"
+        "form.innerHTML = '<input name=q value=named>'; document.body.append(form);"
+        "form.submit();") +
+    '<form method=post action="/posted?via=blank" target=_blank>'
+    '<button name=q value=blank %s>1</button></form>' % band_style(1, POPUP_FORM_COLORS[1]) +
+    '<form id=later action="/posted?via=submitter"><input name=q value=submitter>'
+    '<button formmethod=post formtarget=_blank hidden></button></form>'
+    '<button %s onclick="%s">2</button>' % (
+        band_style(2, POPUP_FORM_COLORS[2]),
+        "const form = document.getElementById('later');"
+        "form.requestSubmit(form.querySelector('button'));"))
+
+# Another site's frame that posts to the service into a pop-up of its own, by each way at once.
+POSTING_FRAME = service.Page(service.document("Frame", """
+<p>another site</p>
+<form method=post action="%(service)s/posted?via=frame-blank" target=_blank>
+<input name=q value=frame></form>
+<form method=post action="%(service)s/posted?via=frame-named" target=side>
+<input name=q value=frame></form>
+<script>
+addEventListener('load', () => setTimeout(() => {
+  window.open('', 'side');
+  for (const form of document.forms) form.submit();
+  document.forms[0].requestSubmit();
+}, 300));
+</script>""" % {"service": service.SERVICE}))
+
+
+def popup_forms_post_in_the_main_window(case):
+    """A form the page posts into a window of its own posts in the one window, with its body and
+    the page's Referer, as the page's own navigation; another site's frame gets nothing posted."""
+    case.service.pages["/posted"] = service.Page(service.document("Posted", "<p>posted"))
+    case.service.pages[service.OTHER_HOST + "/posting"] = POSTING_FRAME
+    client = case.start_at(POPUP_FORM_PAGE)
+    ways = [("named", 0, "a form submit()ted to a named empty window"),
+            ("blank", 1, "a click on a target=_blank form's button"),
+            ("submitter", 2, "a requestSubmit() whose submitter has formtarget=_blank")]
+    for via, band, what in ways:
+        since = case.service.mark()
+        case.display.key(client.main_window(), "alt+Home")
+        case.expect_request("/home", since, 10, "back on the page with the bands")
+        case.expect_painted("popup-form-" + via, {POPUP_FORM_COLORS[band]: 100000}, 10,
+                            "the page with the bands is shown")
+        since = case.service.mark()
+        # The band's button by keys, as in any session: the page's buttons in their order.
+        case.display.key(client.main_window(), *["Tab"] * (band + 1), "Return")
+        request = case.expect_request("/posted?via=" + via, since, 10, what + " reaches the service")
+        case.check_all([
+            (request.method == "POST" and request.body == b"q=" + via.encode(),
+             "as a POST with its body", "POST q=" + via, "%s %r" % (request.method, request.body)),
+            (request.headers.get("Referer") == service.SERVICE + "/home",
+             "with the page's Referer", service.SERVICE + "/home", request.headers.get("Referer")),
+            (request.headers.get("Sec-Fetch-Site") == "same-origin",
+             "as the page's own navigation", "same-origin", request.headers.get("Sec-Fetch-Site")),
+        ])
+        case.expect(lambda: client.title() == PRODUCT_TITLE and
+                    case.service.seen("/posted?via=" + via, since=since), 10,
+                    "the answer is in the main window", "the title " + PRODUCT_TITLE,
+                    lambda: repr(client.title()))
+        case.check(len(case.display.windows()) == 1, "no other window shows",
+                   "the main window alone", repr(case.display.windows()))
+    case.service.pages["/home"] = page(
+        '<iframe src="%s/posting" width=400 height=150></iframe>' % service.OTHER)
+    since = case.service.mark()
+    case.display.key(client.main_window(), "alt+Home")
+    case.expect_request("/posting", since, 10, "a page with another site's frame loads",
+                        host=service.OTHER_HOST)
+    time.sleep(LOOP_SECONDS / 2)
+    posted = [r for r in case.service.requests[since:] if r.path.startswith("/posted")]
+    case.check(not posted, "another site's frame posts nothing to the service", "no request",
+               repr(posted))
+    case.check(not client.dialogs(), "and brings no dialog", "none", repr(client.dialogs()))
+    case.look("popup-form-foreign-frame")
+
+
 if __name__ == "__main__":
     harness.main({
         "foreign_frame_asks_nothing": foreign_frame_asks_nothing,
         "declined_page_asks_no_more": declined_page_asks_no_more,
         "service_popup_is_the_pages_own": service_popup_is_the_pages_own,
         "empty_popups_are_addressed_later": empty_popups_are_addressed_later,
+        "popup_forms_post_in_the_main_window": popup_forms_post_in_the_main_window,
     })

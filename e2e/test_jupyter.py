@@ -10,9 +10,6 @@ fixed layout gives, and follow it in the server's own log.
 
 New Notebook (an empty pop-up, addressed later) lands in the one window; the Download button (a
 service pop-up the server checks for the page's Referer) saves the file with its notice.
-
-Written, not registered until the client does what it needs:
-  server_stopped_and_started  a refused connection brings the recovery page
 """
 
 import json
@@ -150,11 +147,11 @@ def quit_with_unsaved_change(case):
         notebook.close()
 
 
-def expect_recovery_then_reconnect(case, notebook, client, restore):
-    case.expect_painted("jupyter-recovery", RECOVERY_LIGHT, 45, "the recovery page is shown")
+def expect_recovery_then_reconnect(case, notebook, client, restore, timeout):
+    case.expect_painted("jupyter-recovery", RECOVERY_LIGHT, timeout, "the recovery page is shown")
     restore()
     since = notebook.mark()
-    case.click_color("#087e8b", "jupyter-recovery-before-click")
+    case.display.key(client.main_window(), "Tab", "Return")  # the page's one link: 重新连接
     expect_logged(case, notebook, r"200 GET /home/tree", since, 20,
                   "重新连接 brings the logged-in file list back")
     case.expect_title(client, PRODUCT_TITLE, 20, "the file list has loaded")
@@ -169,7 +166,8 @@ def server_paused_and_resumed(case):
         notebook.pause()  # takes connections, answers nothing
         case.display.key(client.main_window(), "F5")
         case.expect_title(client, CONNECTING_TITLE, 10, "F5 starts a connecting load")
-        expect_recovery_then_reconnect(case, notebook, client, notebook.resume)
+        # The load is left waiting: the client's watchdog gives up on it.
+        expect_recovery_then_reconnect(case, notebook, client, notebook.resume, 45)
     finally:
         notebook.close()
 
@@ -180,7 +178,8 @@ def server_stopped_and_started(case):
         client = log_in(case, notebook)
         notebook.stop()  # the address refuses connections
         case.display.key(client.main_window(), "F5")
-        expect_recovery_then_reconnect(case, notebook, client, notebook.start)
+        # A refused connection fails the load at once, and the recovery page follows.
+        expect_recovery_then_reconnect(case, notebook, client, notebook.start, 10)
     finally:
         notebook.close()
 

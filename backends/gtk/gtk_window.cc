@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "context_menu.h"
+#include "document_scripts.h"
 #include "downloads.h"
 #include "engine_signals.h"
 #include "find_bar.h"
-#include "foreign_frames.h"
 #include "gobject_ptr.h"
 #include "leaving.h"
 #include "load_failure.h"
@@ -189,7 +189,7 @@ void GtkWebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   watch_leaving(window, view, this);
   watch_permission_requests(view, this);
   watch_notifications(view, window);
-  silence_foreign_frames(view);
+  add_document_scripts(view);
 }
 
 bool GtkWebWindow::while_open(std::function<void(GtkWindow*, WebKitWebView*)> request) {

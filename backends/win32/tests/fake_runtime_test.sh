@@ -439,6 +439,7 @@ $created
 ^setting web-messages 0\$
 ^setting general-autofill 0\$
 ^document-script [0-9]+ characters, the frames' rule\$
+^document-script [0-9]+ characters, the pop-up forms' rule\$
 ^setting zoom-control 1\$
 ^setting pinch-zoom 1\$
 ^setting default-script-dialogs 1\$

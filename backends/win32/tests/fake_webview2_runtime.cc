@@ -767,9 +767,14 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
       LPCWSTR script,
       ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override {
     const std::string text = utf8(script);
-    const bool frames_rule = text.find("self.origin !== service") != std::string::npos;
+    const bool scripted_rule = text.find("self.origin !== service") != std::string::npos;
+    const bool forms_rule = scripted_rule && text.find("HTMLFormElement") != std::string::npos;
+    const bool frames_rule = scripted_rule && !forms_rule;
     frames_rule_scripts_ += frames_rule ? 1 : 0;
-    log("document-script %zu characters%s", text.size(), frames_rule ? ", the frames' rule" : "");
+    log("document-script %zu characters%s", text.size(),
+        forms_rule    ? ", the pop-up forms' rule"
+        : frames_rule ? ", the frames' rule"
+                      : "");
     if (h) {
       h->AddRef();
       defer([h] {

@@ -7,7 +7,7 @@
 #include "navigation/page_request.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
-#include "webview2/foreign_frames.h"
+#include "webview2/document_scripts.h"
 #include "webview2/hardening.h"
 #include "webview2/user_gesture.h"
 
@@ -33,7 +33,7 @@ HRESULT switch_off_own_ui(ICoreWebView2_10* web_view) {
       !harden(web_view, options.Get())) {
     return E_FAIL;
   }
-  return silence_foreign_frames(web_view);
+  return add_document_scripts(web_view);
 }
 
 // What a document of the stand-in may ask for on its own (written into it by the opener, say):

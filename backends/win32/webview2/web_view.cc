@@ -10,7 +10,7 @@
 #include "utf.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
-#include "webview2/foreign_frames.h"
+#include "webview2/document_scripts.h"
 #include "webview2/hardening.h"
 #include "webview2/leaving.h"
 #include "webview2/loader.h"
@@ -162,8 +162,8 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
                  (settings.developer_tools ? "on" : "off")};
   }
   if (Result<void> hardened = harden(web_view_.Get(), options.Get()); !hardened) return hardened;
-  if (FAILED(silence_foreign_frames(web_view_.Get()))) {
-    return Error{"cannot add the web view's script for frames of other sites"};
+  if (FAILED(add_document_scripts(web_view_.Get()))) {
+    return Error{"cannot add the web view's scripts for every document"};
   }
   options->put_IsZoomControlEnabled(settings.zoom_keys);
   controller_->put_ZoomFactor(settings.zoom);
