@@ -80,6 +80,8 @@
 #          left to the runtime's prompt or kept in its profile.
 #   hardening: a frame's navigation to mailto: and to a custom scheme is cancelled (no runtime
 #          dialog, no program); a certificate error is answered with cancel, not clicked through.
+#   context-menu: the runtime's menu for a link or an image of another site offers no item that
+#          saves it; for a service file it keeps that item; the menus' other items stay.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -179,6 +181,12 @@ case $scenario in
   hardening)
     actions="frame-launch:mailto:someone@example.org;frame-launch:veltrano-test:open?x=1"
     actions="$actions;certificate-error:https://$host/home;menu:退出"
+    ;;
+  context-menu)
+    actions="context-menu:https://elsewhere.example/files/report.zip"
+    actions="$actions;context-menu:https://$host/files/report.txt"
+    actions="$actions;context-menu-image:https://elsewhere.example/photo.png"
+    actions="$actions;context-menu-image:https://$host/images/logo.png;menu:退出"
     ;;
   menu-keys)
     actions="page-key:Alt;menu-state;menu-char:p;menu-state;menu-char:r"
@@ -361,7 +369,7 @@ EXPECTED
     close_confirmation_and_window
     ;;
   asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery | \
-    leaving | session-end | hung-page | hardening | flood) ;;
+    leaving | session-end | hung-page | hardening | flood | context-menu) ;;
   menu-keys) ;;  # ends with the keys for Quit
   permissions)
     # The main window and the question share the title; the question is the narrower one.
@@ -610,6 +618,15 @@ EXPECTED
 ^frame-launch mailto:someone@example\.org cancelled\$
 ^frame-launch veltrano-test:open\?x=1 cancelled\$
 ^certificate-error https://$host/home cancelled\$
+EXPECTED
+    ;;
+  context-menu)
+    page='back forward reload saveAs print'
+    expect_log_in_order <<EXPECTED
+^context-menu https://elsewhere\.example/files/report\.zip openLinkInNewWindow copyLinkLocation $page\$
+^context-menu https://$host/files/report\.txt openLinkInNewWindow saveLinkAs copyLinkLocation $page\$
+^context-menu https://elsewhere\.example/photo\.png copyImage copyImageLocation $page\$
+^context-menu https://$host/images/logo\.png saveImageAs copyImage copyImageLocation $page\$
 EXPECTED
     ;;
   permissions)

@@ -20,7 +20,8 @@
 //   "answer:leave" to the leave prompt, "close-button", "end-session"; "permission:KIND:URL" of a
 //   document that asks (KIND as the log names it, e.g. notifications; the next action waits for the
 //   answer); "certificate-error:URL"; "frame-launch:URL" of a frame's navigation to a registered
-//   scheme.
+//   scheme; "context-menu:LINK" and "context-menu-image:SOURCE", a right click on a link or an
+//   image.
 // The faults named in VELTRANO_FAKE_FAULTS make it fail as a real runtime may.
 #include <windows.h>
 
@@ -563,6 +564,93 @@ class CertificateErrorArgs final
 };
 using LaunchArgs = CancellableArgs<ICoreWebView2LaunchingExternalUriSchemeEventArgs>;
 
+// The runtime's context menu: its items by their documented names, the clicked link or image.
+class ContextMenuItem final : public Object<ICoreWebView2ContextMenuItem> {
+ public:
+  explicit ContextMenuItem(std::wstring name) : name_(std::move(name)) {}
+  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) override {
+    *value = allocate(name_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring name_;
+};
+class ContextMenuItems final : public Object<ICoreWebView2ContextMenuItemCollection> {
+ public:
+  explicit ContextMenuItems(std::vector<std::wstring> shown) : names(std::move(shown)) {}
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* count) override {
+    *count = static_cast<UINT32>(names.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index,
+                                            ICoreWebView2ContextMenuItem** item) override {
+    if (index >= names.size()) return E_INVALIDARG;
+    *item = new ContextMenuItem(names[index]);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) override {
+    if (index >= names.size()) return E_INVALIDARG;
+    names.erase(names.begin() + index);
+    return S_OK;
+  }
+  std::vector<std::wstring> names;  // what the menu shows
+};
+class ContextMenuTarget final : public Object<ICoreWebView2ContextMenuTarget> {
+ public:
+  ContextMenuTarget(std::wstring link, std::wstring source)
+      : link_(std::move(link)), source_(std::move(source)) {}
+  HRESULT STDMETHODCALLTYPE get_HasLinkUri(BOOL* has) override {
+    *has = !link_.empty();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_LinkUri(LPWSTR* uri) override {
+    *uri = allocate(link_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_HasSourceUri(BOOL* has) override {
+    *has = !source_.empty();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_SourceUri(LPWSTR* uri) override {
+    *uri = allocate(source_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring link_;
+  std::wstring source_;
+};
+class ContextMenuArgs final : public Object<ICoreWebView2ContextMenuRequestedEventArgs> {
+ public:
+  ContextMenuArgs(ContextMenuItems* items, ContextMenuTarget* target)
+      : items_(items), target_(target) {}
+  ~ContextMenuArgs() override {
+    items_->Release();
+    target_->Release();
+  }
+  HRESULT STDMETHODCALLTYPE get_MenuItems(ICoreWebView2ContextMenuItemCollection** items) override {
+    items_->AddRef();
+    *items = items_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** target) override {
+    target_->AddRef();
+    *target = target_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  BOOL handled = FALSE;
+
+ private:
+  ContextMenuItems* items_;
+  ContextMenuTarget* target_;
+};
+
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
 
 // The DevTools protocol's events, one receiver per event name, each raised with its parameters.
@@ -699,8 +787,8 @@ KeyPress parse_key(std::wstring spec) {
 // Downloads that never end, kept by the runtime beyond their web view.
 std::vector<DownloadOperation*> stalled_downloads;
 
-class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWebView2_10,
-                                    ICoreWebView2_4, ICoreWebView2> {
+class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWebView2_11,
+                                    ICoreWebView2_10, ICoreWebView2_4, ICoreWebView2> {
  public:
   explicit WebView(HWND host) : host_(host) { newest_web_view = this; }
   ~WebView() override {
@@ -746,6 +834,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
                                                     EventRegistrationToken* token) override {
     return permissions_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(
+      ICoreWebView2ContextMenuRequestedEventHandler* h, EventRegistrationToken* token) override {
+    return context_menus_.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE
   add_ServerCertificateErrorDetected(ICoreWebView2ServerCertificateErrorDetectedEventHandler* h,
@@ -1233,6 +1325,27 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     }
   }
 
+  // The menu the runtime would show for a right click on a link, or on an image, with the
+  // items of the runtime's documented names; logged as the client leaves it.
+  void show_context_menu(const std::wstring& link, const std::wstring& image) {
+    std::vector<std::wstring> names;
+    if (!link.empty()) names = {L"openLinkInNewWindow", L"saveLinkAs", L"copyLinkLocation"};
+    if (!image.empty()) {
+      names.insert(names.end(), {L"saveImageAs", L"copyImage", L"copyImageLocation"});
+    }
+    names.insert(names.end(), {L"back", L"forward", L"reload", L"saveAs", L"print"});
+    auto* items = new ContextMenuItems(std::move(names));
+    items->AddRef();
+    auto* args = new ContextMenuArgs(items, new ContextMenuTarget(link, image));
+    for (auto* h : context_menus_.list) h->Invoke(this, args);
+    std::string shown;
+    for (const std::wstring& name : items->names) shown += " " + utf8(name.c_str());
+    log("context-menu %s%s", utf8((link.empty() ? image : link).c_str()).c_str(),
+        args->handled ? " not shown" : shown.c_str());
+    args->Release();
+    items->Release();
+  }
+
   void open_window(const std::wstring& uri, const std::wstring& opener, BOOL by_user) {
     auto* args = new NewWindowArgs(uri, opener, by_user);
     for (auto* h : new_window_.list) h->Invoke(this, args);
@@ -1354,6 +1467,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     } else if (action.rfind(L"window:", 0) == 0) {
       // The page's window.open() on the user's click.
       open_window(action.substr(7), source_, TRUE);
+    } else if (action.rfind(L"context-menu:", 0) == 0) {
+      show_context_menu(action.substr(13), L"");
+    } else if (action.rfind(L"context-menu-image:", 0) == 0) {
+      show_context_menu(L"", action.substr(19));
     } else if (action.rfind(L"frame-window:", 0) == 0) {
       // A frame's window.open() of its own, no click: "frame-window:FRAME>URL".
       const std::wstring rest = action.substr(13);
@@ -1506,6 +1623,7 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> authentication_;
   Handlers<ICoreWebView2PermissionRequestedEventHandler> permissions_;
   Handlers<ICoreWebView2ServerCertificateErrorDetectedEventHandler> certificate_errors_;
+  Handlers<ICoreWebView2ContextMenuRequestedEventHandler> context_menus_;
   Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launches_;
   Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> loading_;
