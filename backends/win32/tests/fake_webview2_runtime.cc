@@ -5,7 +5,8 @@
 // replaced ones completed as cancelled), asks the client for the built-in assets, and writes what
 // the client did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. After
 // the first service page it plays the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS:
-//   "link:URL"; "links:URL" (six at once, to URL followed by 1 to 6); "stall:URL", "fail:HOW:URL"
+//   "link:URL"; "links:URL" (six at once, to URL followed by 1 to 6); "navigations:COUNT:URL"
+//   (a script's loop, one after another); "pause:MILLISECONDS"; "stall:URL", "fail:HOW:URL"
 //   (HOW: dns, refused or certificate, "+page" with the runtime's error page),
 //   "redirect:URL>TARGET", "download-navigation:URL": a link whose server keeps it waiting, fails,
 //   redirects or sends an attachment; "same-document:URL"; "frame:URL"; "window:URL" (the page's,
@@ -1106,7 +1107,9 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     // The user reads the leave prompt for longer than the client waits for a page that hangs.
     const UINT pause = action.rfind(L"menu:", 0) == 0     ? 1500
                        : action.rfind(L"answer:", 0) == 0 ? 3500
-                                                          : 300;
+                       : action.rfind(L"pause:", 0) == 0
+                           ? static_cast<UINT>(std::stoul(action.substr(6)))
+                           : 300;
     after_pause(pause, [action] {
       WebView* target = newest_web_view;
       // The ended browser process's web view plays nothing: the next web view, maybe of another
@@ -1425,6 +1428,19 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     }
   }
 
+  // A script's loop: `left` navigations to `uri`, each started from a message of its own, so
+  // that what the client posts meanwhile runs in between; the next action once the last one has
+  // settled.
+  void navigate_in_loop(const std::wstring& uri, int left) {
+    if (left <= 1) return start_later(uri, [this] { next_page_action(); });
+    start_later(uri);
+    AddRef();
+    defer([this, uri, left] {
+      navigate_in_loop(uri, left - 1);
+      Release();
+    });
+  }
+
   void run_page_action(const std::wstring& action) {
     // A link the page follows: the next action once its navigation has settled.
     const auto follow = [this](std::wstring uri) {
@@ -1443,6 +1459,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     if (action.rfind(L"links:", 0) == 0) {
       for (int n = 1; n < 6; ++n) start_later(action.substr(6) + std::to_wstring(n));
       return follow(action.substr(6) + L"6");
+    }
+    if (action.rfind(L"navigations:", 0) == 0) {
+      const std::size_t colon = action.find(L':', 12);
+      return navigate_in_loop(action.substr(colon + 1), std::stoi(action.substr(12, colon - 12)));
     }
     if (action.rfind(L"stall:", 0) == 0) {
       return answer_and_follow(6, ServerAnswer(ServerAnswer::Stalls));
