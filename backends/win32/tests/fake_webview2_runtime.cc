@@ -80,8 +80,12 @@ LPWSTR allocate(const std::wstring& text) {
 // Work that the runtime does later, on the window thread, through its message loop: events in
 // the order they were caused, and the pages' actions each after its own pause.
 std::deque<std::function<void()>> later;
+// One timer at a time for them: Wine hands out a few ten thousand timer ids, and a long flood
+// that asked for one per task would lose tasks once the ids come round again.
+UINT_PTR later_timer = 0;
 void CALLBACK run_later(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
+  later_timer = 0;
   // Only what was deferred before this message: what these tasks defer waits for a later one.
   std::deque<std::function<void()>> due;
   due.swap(later);
@@ -89,7 +93,7 @@ void CALLBACK run_later(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 void defer(std::function<void()> task) {
   later.push_back(std::move(task));
-  SetTimer(nullptr, 0, 1, run_later);
+  if (!later_timer) later_timer = SetTimer(nullptr, 0, 1, run_later);
 }
 std::map<UINT_PTR, std::function<void()>> paused;
 void CALLBACK run_paused(HWND, UINT, UINT_PTR timer, DWORD) {
