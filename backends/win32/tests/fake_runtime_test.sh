@@ -13,8 +13,12 @@
 #          confirmation's close button cancels it; closing the main window ends the client with
 #          status 0.
 #   flood: six links to another site at once, a while after the page loaded, are refused, the
-#          first handed to the confirmation; the burst of refusals stops the page's loading once;
-#          Quit, while the confirmation is still open, ends the client with status 0.
+#          first handed to the confirmation; the burst of refusals stops the page's loading once.
+#          Then a script's loops of navigations, to mailto:, to another site, and to another site
+#          as a frame of that site sets top.location (which the runtime reports as the main
+#          window's navigation, as the page's own): each refused, each burst stopping the loading
+#          once, each followed by F5, which loads the page; no second confirmation comes. Quit,
+#          while the confirmation is still open, ends the client with status 0.
 #   menu:  About shows one notice (a second About meanwhile is dropped); Quit, while the notice
 #          is still open, ends the client with status 0.
 #   asset-failure: the runtime cannot make the recovery page's response; the request is still
@@ -88,6 +92,8 @@
 #          without a click, gets none, and its address loads nothing; one never addressed is
 #          closed without a word after its lifetime, and a second one while it is open gets
 #          none. Closing the main window ends the client with status 0.
+#   context-menu: the runtime's menu for a link or an image of another site offers no item that
+#          saves it; for a service file it keeps that item; the menus' other items stay.
 set -eu
 wine_run=$1 prefix=$2 executable=$3 runtime=$4 host=$5 scenario=$6 placement=$7
 client=""
@@ -127,10 +133,12 @@ faults=""
 case $scenario in
   links) actions="link:https://elsewhere.example/away;frame-window:https://ads.example/frame>https://$host/strict;window:https://$host/popup;key:F5" ;;
   flood)
-    # Keys left to the page first: a burst within 2 s of a load the client let through stops
-    # nothing.
-    actions="page-key:A;page-key:A;page-key:A;page-key:A;page-key:A;page-key:A;page-key:A"
-    actions="$actions;page-key:A;links:https://elsewhere.example/;menu:退出"
+    # Each burst a while after the load before: one within 2 s of a load that the client let
+    # through, or of the burst before, stops nothing.
+    actions="pause:2500;links:https://elsewhere.example/;pause:2500"
+    actions="$actions;navigations:20:mailto:someone@example.org;page-key:F5;pause:2500"
+    actions="$actions;navigations:20:https://elsewhere.example/away;page-key:F5;pause:2500"
+    actions="$actions;navigations:20:https://ads.example/landing;page-key:F5;menu:退出"
     ;;
   menu) actions="menu:关于Veltrano;menu:关于Veltrano;menu:退出" ;;
   asset-failure) actions="crash:renderer;menu:退出" faults="refuse-ok-responses" ;;
@@ -192,6 +200,12 @@ case $scenario in
     actions="empty-window:/page2;form-window:/new?kind=notebook"
     actions="$actions;frame-empty-window:https://ads.example/frame>https://$host/strict"
     actions="$actions;empty-window-left;empty-window:/page3"
+    ;;
+  context-menu)
+    actions="context-menu:https://elsewhere.example/files/report.zip"
+    actions="$actions;context-menu:https://$host/files/report.txt"
+    actions="$actions;context-menu-image:https://elsewhere.example/photo.png"
+    actions="$actions;context-menu-image:https://$host/images/logo.png;menu:退出"
     ;;
   menu-keys)
     actions="page-key:Alt;menu-state;menu-char:p;menu-state;menu-char:r"
@@ -381,7 +395,7 @@ EXPECTED
     close_window "$main"
     ;;
   asset-failure | keys-and-crashes | downloads-and-logins | failed-loads | engine-recovery | \
-    leaving | session-end | hung-page | hardening | flood) ;;
+    leaving | session-end | hung-page | hardening | context-menu) ;;
   menu-keys) ;;  # ends with the keys for Quit
   permissions)
     # The main window and the question share the title; the question is the narrower one.
@@ -404,6 +418,16 @@ EXPECTED
       sleep 0.05
     done
     [ "$most" -le 1 ] || fail "$most windows titled Veltrano after the question, expected 1"
+    ;;
+  flood)
+    # One confirmation for all the floods, open until the end.
+    most=0
+    while kill -0 "$client" 2>/dev/null; do
+      count=$(windows_of_client "打开外部链接" 2>/dev/null | wc -l)
+      [ "$count" -le "$most" ] || most=$count
+      sleep 0.05
+    done
+    [ "$most" -eq 1 ] || fail "at most $most confirmations were open, expected 1"
     ;;
   menu)
     # The main window and the About notice share the title; count both while the client runs.
@@ -633,6 +657,15 @@ EXPECTED
 ^certificate-error https://$host/home cancelled\$
 EXPECTED
     ;;
+  context-menu)
+    page='back forward reload saveAs print'
+    expect_log_in_order <<EXPECTED
+^context-menu https://elsewhere\.example/files/report\.zip openLinkInNewWindow copyLinkLocation $page\$
+^context-menu https://$host/files/report\.txt openLinkInNewWindow saveLinkAs copyLinkLocation $page\$
+^context-menu https://elsewhere\.example/photo\.png copyImage copyImageLocation $page\$
+^context-menu https://$host/images/logo\.png saveImageAs copyImage copyImageLocation $page\$
+EXPECTED
+    ;;
   permissions)
     other='https://elsewhere\.example/widget'
     expect_log_in_order <<EXPECTED
@@ -741,14 +774,35 @@ EXPECTED
     ! grep -q "the runtime's own window" "$work/log" || fail "the runtime opened its own window"
     ;;
   flood)
-    expect_log_in_order <<EXPECTED
-^completed https://$host/home; title Veltrano\$
-^stop\$
-EXPECTED
+    # The runtime logs a navigation's start a message later: the six links' after the stop that
+    # they brought, each loop's first one before it.
+    home="^completed https://$host/home; title Veltrano\$"
     expect_log <<EXPECTED
 ^starting https://elsewhere\.example/6 cancelled; title Veltrano\$
 EXPECTED
-    [ "$(grep -c '^stop$' "$work/log")" -eq 1 ] || fail "the page's loading was not stopped once"
+    expect_log_in_order <<EXPECTED
+$home
+^stop\$
+^starting mailto:someone@example\.org cancelled; title Veltrano\$
+^stop\$
+^page-key F5 handled by the client\$
+$home
+^starting https://elsewhere\.example/away cancelled; title Veltrano\$
+^stop\$
+^page-key F5 handled by the client\$
+$home
+^starting https://ads\.example/landing cancelled; title Veltrano\$
+^stop\$
+^page-key F5 handled by the client\$
+$home
+EXPECTED
+    for loop in 'mailto:someone@example\.org' 'https://elsewhere\.example/away' \
+      'https://ads\.example/landing'; do
+      [ "$(grep -cE "^starting $loop cancelled;" "$work/log")" -eq 20 ] ||
+        fail "not every navigation of the loop to $loop was refused"
+    done
+    [ "$(grep -c '^stop$' "$work/log")" -eq 4 ] ||
+      fail "the page's loading was not stopped once for each of the four bursts"
     ;;
   menu)
     [ "$(grep -c '^menu 关于Veltrano chosen$' "$work/log")" -eq 2 ] || fail "About was not chosen twice"

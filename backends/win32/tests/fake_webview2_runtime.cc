@@ -5,7 +5,8 @@
 // replaced ones completed as cancelled), asks the client for the built-in assets, and writes what
 // the client did to the log file named by VELTRANO_FAKE_WEBVIEW2_LOG, one line per fact. After
 // the first service page it plays the page actions listed in VELTRANO_FAKE_PAGE_ACTIONS:
-//   "link:URL"; "links:URL" (six at once, to URL followed by 1 to 6); "stall:URL", "fail:HOW:URL"
+//   "link:URL"; "links:URL" (six at once, to URL followed by 1 to 6); "navigations:COUNT:URL"
+//   (a script's loop, one after another); "pause:MILLISECONDS"; "stall:URL", "fail:HOW:URL"
 //   (HOW: dns, refused or certificate, "+page" with the runtime's error page),
 //   "redirect:URL>TARGET", "download-navigation:URL": a link whose server keeps it waiting, fails,
 //   redirects or sends an attachment; "same-document:URL"; "frame:URL"; "window:URL" (the page's,
@@ -23,7 +24,8 @@
 //   "answer:leave" to the leave prompt, "close-button", "end-session"; "permission:KIND:URL" of a
 //   document that asks (KIND as the log names it, e.g. notifications; the next action waits for the
 //   answer); "certificate-error:URL"; "frame-launch:URL" of a frame's navigation to a registered
-//   scheme.
+//   scheme; "context-menu:LINK" and "context-menu-image:SOURCE", a right click on a link or an
+//   image.
 // A new-window request follows the documented protocol: a deferral holds the opener's script;
 // the client's new window (of the same environment, not navigated yet) is what window.open()
 // returns, which then loads about:blank or the request's address, and then what the page
@@ -86,8 +88,12 @@ LPWSTR allocate(const std::wstring& text) {
 // Work that the runtime does later, on the window thread, through its message loop: events in
 // the order they were caused, and the pages' actions each after its own pause.
 std::deque<std::function<void()>> later;
+// One timer at a time for them: Wine hands out a few ten thousand timer ids, and a long flood
+// that asked for one per task would lose tasks once the ids come round again.
+UINT_PTR later_timer = 0;
 void CALLBACK run_later(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
+  later_timer = 0;
   // Only what was deferred before this message: what these tasks defer waits for a later one.
   std::deque<std::function<void()>> due;
   due.swap(later);
@@ -95,7 +101,7 @@ void CALLBACK run_later(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 void defer(std::function<void()> task) {
   later.push_back(std::move(task));
-  SetTimer(nullptr, 0, 1, run_later);
+  if (!later_timer) later_timer = SetTimer(nullptr, 0, 1, run_later);
 }
 std::map<UINT_PTR, std::function<void()>> paused;
 void CALLBACK run_paused(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -592,6 +598,93 @@ class CertificateErrorArgs final
 };
 using LaunchArgs = CancellableArgs<ICoreWebView2LaunchingExternalUriSchemeEventArgs>;
 
+// The runtime's context menu: its items by their documented names, the clicked link or image.
+class ContextMenuItem final : public Object<ICoreWebView2ContextMenuItem> {
+ public:
+  explicit ContextMenuItem(std::wstring name) : name_(std::move(name)) {}
+  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) override {
+    *value = allocate(name_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring name_;
+};
+class ContextMenuItems final : public Object<ICoreWebView2ContextMenuItemCollection> {
+ public:
+  explicit ContextMenuItems(std::vector<std::wstring> shown) : names(std::move(shown)) {}
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* count) override {
+    *count = static_cast<UINT32>(names.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index,
+                                            ICoreWebView2ContextMenuItem** item) override {
+    if (index >= names.size()) return E_INVALIDARG;
+    *item = new ContextMenuItem(names[index]);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) override {
+    if (index >= names.size()) return E_INVALIDARG;
+    names.erase(names.begin() + index);
+    return S_OK;
+  }
+  std::vector<std::wstring> names;  // what the menu shows
+};
+class ContextMenuTarget final : public Object<ICoreWebView2ContextMenuTarget> {
+ public:
+  ContextMenuTarget(std::wstring link, std::wstring source)
+      : link_(std::move(link)), source_(std::move(source)) {}
+  HRESULT STDMETHODCALLTYPE get_HasLinkUri(BOOL* has) override {
+    *has = !link_.empty();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_LinkUri(LPWSTR* uri) override {
+    *uri = allocate(link_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_HasSourceUri(BOOL* has) override {
+    *has = !source_.empty();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_SourceUri(LPWSTR* uri) override {
+    *uri = allocate(source_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring link_;
+  std::wstring source_;
+};
+class ContextMenuArgs final : public Object<ICoreWebView2ContextMenuRequestedEventArgs> {
+ public:
+  ContextMenuArgs(ContextMenuItems* items, ContextMenuTarget* target)
+      : items_(items), target_(target) {}
+  ~ContextMenuArgs() override {
+    items_->Release();
+    target_->Release();
+  }
+  HRESULT STDMETHODCALLTYPE get_MenuItems(ICoreWebView2ContextMenuItemCollection** items) override {
+    items_->AddRef();
+    *items = items_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** target) override {
+    target_->AddRef();
+    *target = target_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  BOOL handled = FALSE;
+
+ private:
+  ContextMenuItems* items_;
+  ContextMenuTarget* target_;
+};
+
 class LoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {};
 
 // The DevTools protocol's events, one receiver per event name, each raised with its parameters.
@@ -728,8 +821,8 @@ KeyPress parse_key(std::wstring spec) {
 // Downloads that never end, kept by the runtime beyond their web view.
 std::vector<DownloadOperation*> stalled_downloads;
 
-class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWebView2_10,
-                                    ICoreWebView2_4, ICoreWebView2> {
+class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWebView2_11,
+                                    ICoreWebView2_10, ICoreWebView2_4, ICoreWebView2> {
  public:
   // `environment`: the one that made it, which a new window must share with its opener.
   WebView(HWND host, const void* environment) : host_(host), environment_(environment) {
@@ -787,6 +880,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
                                                     EventRegistrationToken* token) override {
     return permissions_.add(h, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(
+      ICoreWebView2ContextMenuRequestedEventHandler* h, EventRegistrationToken* token) override {
+    return context_menus_.add(h, token);
   }
   HRESULT STDMETHODCALLTYPE
   add_ServerCertificateErrorDetected(ICoreWebView2ServerCertificateErrorDetectedEventHandler* h,
@@ -1116,7 +1213,9 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     // The user reads the leave prompt for longer than the client waits for a page that hangs.
     const UINT pause = action.rfind(L"menu:", 0) == 0     ? 1500
                        : action.rfind(L"answer:", 0) == 0 ? 3500
-                                                          : 300;
+                       : action.rfind(L"pause:", 0) == 0
+                           ? static_cast<UINT>(std::stoul(action.substr(6)))
+                           : 300;
     after_pause(pause, [action] {
       WebView* target = newest_web_view;
       // The ended browser process's web view plays nothing: the next web view, maybe of another
@@ -1335,6 +1434,27 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     }
   }
 
+  // The menu the runtime would show for a right click on a link, or on an image, with the
+  // items of the runtime's documented names; logged as the client leaves it.
+  void show_context_menu(const std::wstring& link, const std::wstring& image) {
+    std::vector<std::wstring> names;
+    if (!link.empty()) names = {L"openLinkInNewWindow", L"saveLinkAs", L"copyLinkLocation"};
+    if (!image.empty()) {
+      names.insert(names.end(), {L"saveImageAs", L"copyImage", L"copyImageLocation"});
+    }
+    names.insert(names.end(), {L"back", L"forward", L"reload", L"saveAs", L"print"});
+    auto* items = new ContextMenuItems(std::move(names));
+    items->AddRef();
+    auto* args = new ContextMenuArgs(items, new ContextMenuTarget(link, image));
+    for (auto* h : context_menus_.list) h->Invoke(this, args);
+    std::string shown;
+    for (const std::wstring& name : items->names) shown += " " + utf8(name.c_str());
+    log("context-menu %s%s", utf8((link.empty() ? image : link).c_str()).c_str(),
+        args->handled ? " not shown" : shown.c_str());
+    args->Release();
+    items->Release();
+  }
+
   static bool write_download(const std::wstring& path, const char* content) {
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (!file) return false;
@@ -1407,6 +1527,19 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     }
   }
 
+  // A script's loop: `left` navigations to `uri`, each started from a message of its own, so
+  // that what the client posts meanwhile runs in between; the next action once the last one has
+  // settled.
+  void navigate_in_loop(const std::wstring& uri, int left) {
+    if (left <= 1) return start_later(uri, [this] { next_page_action(); });
+    start_later(uri);
+    AddRef();
+    defer([this, uri, left] {
+      navigate_in_loop(uri, left - 1);
+      Release();
+    });
+  }
+
   void run_page_action(const std::wstring& action) {
     // A link the page follows: the next action once its navigation has settled.
     const auto follow = [this](std::wstring uri) {
@@ -1427,6 +1560,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     if (action.rfind(L"links:", 0) == 0) {
       for (int n = 1; n < 6; ++n) start_later(action.substr(6) + std::to_wstring(n));
       return follow(action.substr(6) + L"6");
+    }
+    if (action.rfind(L"navigations:", 0) == 0) {
+      const std::size_t colon = action.find(L':', 12);
+      return navigate_in_loop(action.substr(colon + 1), std::stoi(action.substr(12, colon - 12)));
     }
     if (action.rfind(L"stall:", 0) == 0) {
       return answer_and_follow(6, ServerAnswer(ServerAnswer::Stalls));
@@ -1451,6 +1588,10 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
     } else if (action.rfind(L"window:", 0) == 0) {
       // The page's window.open() on the user's click.
       return open_window(action.substr(7), source_, TRUE, go_on);
+    } else if (action.rfind(L"context-menu:", 0) == 0) {
+      show_context_menu(action.substr(13), L"");
+    } else if (action.rfind(L"context-menu-image:", 0) == 0) {
+      show_context_menu(L"", action.substr(19));
     } else if (action.rfind(L"frame-window:", 0) == 0) {
       // A frame's window.open() of its own, no click: "frame-window:FRAME>URL".
       const std::wstring rest = action.substr(13);
@@ -1640,6 +1781,7 @@ class WebView final : public Object<ICoreWebView2_18, ICoreWebView2_14, ICoreWeb
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> authentication_;
   Handlers<ICoreWebView2PermissionRequestedEventHandler> permissions_;
   Handlers<ICoreWebView2ServerCertificateErrorDetectedEventHandler> certificate_errors_;
+  Handlers<ICoreWebView2ContextMenuRequestedEventHandler> context_menus_;
   Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launches_;
   Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> loading_;

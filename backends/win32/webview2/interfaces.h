@@ -641,6 +641,66 @@ struct ICoreWebView2_10 : ICoreWebView2_4 {
                                    EventRegistrationToken* token) = 0;
 };
 
+// The runtime's own context menu, as it is about to show it.
+struct ICoreWebView2ContextMenuItem : IUnknown {
+  static constexpr IID iid = {
+      0x7aed49e3, 0xa93f, 0x497a, {0x81, 0x1c, 0x74, 0x9c, 0x6b, 0x6b, 0x6c, 0x65}};
+  // What the item does, the same in every language ("saveLinkAs").
+  virtual HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* name) = 0;
+};
+struct ICoreWebView2ContextMenuItemCollection : IUnknown {
+  static constexpr IID iid = {
+      0xf562a2f5, 0xc415, 0x45cf, {0xb9, 0x09, 0xd4, 0xb7, 0xc1, 0xe2, 0x76, 0xd3}};
+  virtual HRESULT STDMETHODCALLTYPE get_Count(UINT32* count) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index,
+                                                    ICoreWebView2ContextMenuItem** item) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) = 0;
+};
+// What was clicked: the link's address, and the source of an image, a video or an audio.
+struct ICoreWebView2ContextMenuTarget : IUnknown {
+  static constexpr IID iid = {
+      0xb8611d99, 0xeed6, 0x4f3f, {0x90, 0x2c, 0xa1, 0x98, 0x50, 0x2a, 0xd4, 0x72}};
+  VELTRANO_UNUSED_SLOT(get_Kind);
+  VELTRANO_UNUSED_SLOT(get_IsEditable);
+  VELTRANO_UNUSED_SLOT(get_IsRequestedForMainFrame);
+  VELTRANO_UNUSED_SLOT(get_PageUri);
+  VELTRANO_UNUSED_SLOT(get_FrameUri);
+  virtual HRESULT STDMETHODCALLTYPE get_HasLinkUri(BOOL* has) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_LinkUri(LPWSTR* uri) = 0;
+  VELTRANO_UNUSED_SLOT(get_HasLinkText);
+  VELTRANO_UNUSED_SLOT(get_LinkText);
+  virtual HRESULT STDMETHODCALLTYPE get_HasSourceUri(BOOL* has) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_SourceUri(LPWSTR* uri) = 0;
+};
+struct ICoreWebView2ContextMenuRequestedEventArgs : IUnknown {
+  static constexpr IID iid = {
+      0xa1d309ee, 0xc03f, 0x11eb, {0x85, 0x29, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
+  // The items the runtime will show once the handler returns, as the handler leaves them.
+  virtual HRESULT STDMETHODCALLTYPE
+  get_MenuItems(ICoreWebView2ContextMenuItemCollection** items) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** target) = 0;
+  VELTRANO_UNUSED_SLOT(get_Location);
+  VELTRANO_UNUSED_SLOT(put_SelectedCommandId);
+  VELTRANO_UNUSED_SLOT(get_SelectedCommandId);
+  // Handled: the runtime shows no menu (the host would show its own).
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+};
+struct ICoreWebView2ContextMenuRequestedEventHandler
+    : Handler<ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs*> {
+  static constexpr IID iid = {
+      0x04d3fe1d, 0xab87, 0x42fb, {0xa8, 0x98, 0xda, 0x24, 0x1d, 0x35, 0xb6, 0x3c}};
+};
+
+struct ICoreWebView2_11 : ICoreWebView2_10 {
+  static constexpr IID iid = {
+      0x0be78e56, 0xc193, 0x4051, {0xb9, 0x43, 0x23, 0xb4, 0x60, 0xc0, 0x8b, 0xdb}};
+  VELTRANO_UNUSED_SLOT(remove_BasicAuthenticationRequested);
+  VELTRANO_UNUSED_SLOT(CallDevToolsProtocolMethodForSession);
+  virtual HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(
+      ICoreWebView2ContextMenuRequestedEventHandler* handler, EventRegistrationToken* token) = 0;
+};
+
 struct ICoreWebView2ServerCertificateErrorDetectedEventArgs : IUnknown {
   static constexpr IID iid = {
       0x012193ed, 0x7c13, 0x48ff, {0x96, 0x9d, 0xa8, 0x4c, 0x1f, 0x43, 0x2a, 0x14}};
@@ -657,13 +717,10 @@ struct ICoreWebView2ServerCertificateErrorDetectedEventHandler
       0x969b3a26, 0xd85e, 0x4795, {0x81, 0x99, 0xfe, 0xf5, 0x73, 0x44, 0xda, 0x22}};
 };
 
-// _11 to _13 add five methods after _10's; _14 adds the certificate errors.
-struct ICoreWebView2_14 : ICoreWebView2_10 {
+// _12 and _13 add four methods after _11's; _14 adds the certificate errors.
+struct ICoreWebView2_14 : ICoreWebView2_11 {
   static constexpr IID iid = {
       0x6daa4f10, 0x4a90, 0x4753, {0x88, 0x98, 0x77, 0xc5, 0xdf, 0x53, 0x41, 0x65}};
-  VELTRANO_UNUSED_SLOT(remove_BasicAuthenticationRequested);
-  VELTRANO_UNUSED_SLOT(CallDevToolsProtocolMethodForSession);
-  VELTRANO_UNUSED_SLOT(add_ContextMenuRequested);
   VELTRANO_UNUSED_SLOT(remove_ContextMenuRequested);
   VELTRANO_UNUSED_SLOT(add_StatusBarTextChanged);
   VELTRANO_UNUSED_SLOT(remove_StatusBarTextChanged);

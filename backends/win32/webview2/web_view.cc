@@ -10,6 +10,7 @@
 #include "utf.h"
 #include "webview2/callback.h"
 #include "webview2/com_string.h"
+#include "webview2/context_menu.h"
 #include "webview2/document_scripts.h"
 #include "webview2/hardening.h"
 #include "webview2/leaving.h"
@@ -164,6 +165,10 @@ Result<void> WebView::configure(const WindowSettings& settings, WebViewHandlers 
   if (Result<void> hardened = harden(web_view_.Get(), options.Get()); !hardened) return hardened;
   if (FAILED(add_document_scripts(web_view_.Get()))) {
     return Error{"cannot add the web view's scripts for every document"};
+  }
+  const ComPtr<ICoreWebView2_11> menus = query<ICoreWebView2_11>(web_view_.Get());
+  if (!menus || FAILED(trim_context_menus(menus.Get()))) {
+    return Error{"cannot attach the web view's context menu handler"};
   }
   options->put_IsZoomControlEnabled(settings.zoom_keys);
   controller_->put_ZoomFactor(settings.zoom);
