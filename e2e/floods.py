@@ -1,10 +1,10 @@
 """Floods of navigations, each from a service page's timer: the page's own capture-phase
 `navigate` listener that stops the event, then script navigations to another host (the link
 watcher's listener comes first all the same, and stops them before the engine starts anything);
-`mailto:` addresses and a frame of another site that sends the top document elsewhere over and
-over once the user has clicked in it, which only the engine sees. Each flood ends on its own at
-a wall-clock time, also in a reloaded page, so that F5 and Alt+Home (which load it again) can be
-tried while it runs."""
+`mailto:` addresses, which the client refuses as soon as the engine asks about them; and a frame
+of another site that sends the top document elsewhere over and over once the user has clicked in
+it, which only the engine's filter stops. Each flood ends on its own at a wall-clock time, also
+in a reloaded page, so that F5 and Alt+Home (which load it again) can be tried while it runs."""
 
 import time
 
@@ -36,8 +36,9 @@ NAVIGATIONS = {
     "frame-top": "top.location = 'https://%s/t' + (n++);" % FOREIGN_HOST,
 }
 NEEDS_CLICK = {"frame-top"}
-# Those that the link watcher stops: the engine starts no web process for the other host.
-STOPPED_BY_WATCHER = {"stopped-navigate"}
+# Those that the client refuses before the engine starts a load: the engine starts no web process
+# for them.
+REFUSED_BEFORE_LOADING = {"stopped-navigate", "mailto"}
 
 
 def _timer(kind, seconds, every_ms):

@@ -2,8 +2,9 @@
 come before the client's, `mailto:` addresses, a frame of another site's `top.location` after a
 click in it), each from a timer for FLOOD_SECONDS with every confirmation answered Cancel: F5
 and Alt+Home load the page during the flood and after it, one dialog at a time, nothing reaches
-another host or the default handler, the client keeps running, and a flood that the link watcher
-stops costs no web process more. How much memory a longer flood takes: e2e/bench_floods.py."""
+another host or the default handler, the client keeps running, and a flood that the client
+refuses before the engine loads anything costs no web process more. How much memory a longer
+flood takes: e2e/bench_floods.py."""
 
 import time
 
@@ -40,7 +41,7 @@ def flood(kind):
         print("   %d confirmations answered Cancel" % run.cancelled)
         web = len(processes.settled_web_processes(client.process.pid))
         case.check_all([
-            (kind not in floods.STOPPED_BY_WATCHER or web <= idle_web,
+            (kind not in floods.REFUSED_BEFORE_LOADING or web <= idle_web,
              "no web process more than idle", "<= %d" % idle_web, web),
             (run.cancelled >= 1, "the flood brought the confirmation", ">= 1", run.cancelled),
             (run.most_dialogs <= 1, "one dialog at a time", "<= 1", run.most_dialogs),

@@ -281,7 +281,17 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
   // stops every top-level one that the guard has to hear of first.
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr || !blocked_at_top_level(uri)) return FALSE;
-  self->origins_.remember(origin_of(action));
+  NavigationOrigin origin = origin_of(action);
+  // But for an address no frame can show, refused at once: a load that the filter stops has the
+  // engine start a web process, which it keeps for good. (A redirect goes the filter's way, which
+  // tells the address that the request was redirected to.)
+  if (!origin.redirect && shown_in_no_document(uri)) {
+    webkit_policy_decision_ignore(decision);
+    if (self->pacer_) self->pacer_->refused_at_once();
+    self->report_refused(uri, origin);
+    return TRUE;
+  }
+  self->origins_.remember(std::move(origin));
   return self->pacer_ && self->pacer_->keep(decision);
 }
 

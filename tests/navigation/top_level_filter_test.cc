@@ -46,6 +46,38 @@ TEST(TopLevelFilter, PatternsLetThroughExactlyTheServicePagesAndTheRecoveryPage)
   EXPECT_TRUE(blocked_at_top_level("not a URL"));
 }
 
+TEST(TopLevelFilter, AddressesShownInNoDocumentAreThoseOfOtherPrograms) {
+  const std::string logo = std::string(config::kAssetOrigin) + "/logo.png";
+  struct Case {
+    std::string address;
+    bool shown_in_none;
+  };
+  const Case cases[] = {
+      {"mailto:someone@elsewhere.example", true},
+      {"tel:+1-555-0100", true},
+      {"ftp://elsewhere.example/file", true},
+      {"zoommtg://join?id=1", true},
+      {"MAILTO:someone@elsewhere.example", true},  // the parser lowers the scheme
+      // A frame may show these, the service's own or another site's.
+      {"https://elsewhere.example/", false},
+      {"http://" + std::string(config::kServiceHost) + "/home", false},
+      {"about:blank", false},
+      {"about:srcdoc", false},
+      {"data:text/html,hi", false},
+      {"blob:https://elsewhere.example/1", false},
+      {"javascript:void(0)", false},
+      {"file:///etc/hosts", false},
+      {std::string(config::kRecoveryPage), false},
+      {logo, false},
+      // Left to the filter.
+      {"", false},
+      {"https://[::1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown_in_no_document(c.address), c.shown_in_none) << c.address;
+  }
+}
+
 TEST(TopLevelFilter, EachNavigationReachesTheGuardOnce) {
   using enum TopLevelLoadReport;
   const std::string service = "https://" + std::string(config::kServiceHost) + "/home";
