@@ -282,10 +282,10 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr || !blocked_at_top_level(uri)) return FALSE;
   NavigationOrigin origin = origin_of(action);
-  // But for an address no frame can show, refused at once: a load that the filter stops has the
-  // engine start a web process, which it keeps for good. (A redirect goes the filter's way, which
-  // tells the address that the request was redirected to.)
-  if (!origin.redirect && shown_in_no_document(uri)) {
+  // But for an address that only another program opens, refused at once: a load that the filter
+  // stops leaves the engine with a web process more, which it keeps. (A redirect goes the
+  // filter's way, which tells the address that the request was redirected to.)
+  if (!origin.redirect && opens_in_another_program(uri)) {
     webkit_policy_decision_ignore(decision);
     if (self->pacer_) self->pacer_->refused_at_once();
     self->report_refused(uri, origin);

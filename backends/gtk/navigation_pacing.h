@@ -34,8 +34,8 @@ class NavigationPacing {
   // The kept questions went ahead at `now`.
   void released(std::int64_t now);
   // A question that was refused at `now` before it came here: nothing is kept and no answer is
-  // paced, but it counts for flooded_lately() as the paced ones do, more than one and kMostKept
-  // of them within an interval being a flood.
+  // paced, but it counts for flooded_lately(), as the paced ones do: more than kMostKept + 1
+  // within an interval (one answered, kMostKept kept) are a flood.
   void refused(std::int64_t now);
   // When the kept questions are due; meaningful while any are kept.
   std::int64_t release_due() const { return last_answer_ + kInterval; }

@@ -1,7 +1,5 @@
 #include "navigation/top_level_filter.h"
 
-#include <algorithm>
-#include <iterator>
 #include <optional>
 
 #include "main/compiled_addresses.h"
@@ -44,16 +42,9 @@ bool blocked_at_top_level(std::string_view address) {
   return !url || !passes_top_level_filter(*url);
 }
 
-bool shown_in_no_document(std::string_view address) {
+bool opens_in_another_program(std::string_view address) {
   const std::optional<Url> url = parse_url(address);
-  if (!url) return false;
-  // What the engine loads documents from: the web, the documents a page makes itself (about:,
-  // data:, blob:, javascript:), local files and the client's own scheme.
-  constexpr std::string_view kShown[] = {"http", "https",      "about", "data",
-                                         "blob", "javascript", "file"};
-  const std::string_view scheme = url->scheme();
-  return scheme != recovery_page().scheme() &&
-         std::find(std::begin(kShown), std::end(kShown), scheme) == std::end(kShown);
+  return url && is_other_program_scheme(url->scheme());
 }
 
 bool reaches_navigation_guard(TopLevelLoadReport report, std::string_view address) {
