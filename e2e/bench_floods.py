@@ -10,7 +10,9 @@ during the flood and once after it, F5 and then Alt+Home are pressed and each co
 the page when the page, loaded again, asks the service for floods.LOADED_PATH within
 floods.KEY_TIMEOUT seconds (the flood starts again in the loaded page; a frame's flood after a
 click in it). PSS is sampled every SAMPLE_EVERY seconds, of the client's own process and summed
-over its web processes apart (processes.py), and once more SETTLE_SECONDS after the flood. Runs
+over its web processes apart (processes.py), and once more SETTLE_SECONDS after the flood; with
+the web processes' anonymous PSS, their own memory, which the engine's libraries that other
+programs on the machine map too leave alone. Runs
 in the sandbox of the end-to-end tests (namespace, fake service, Xvfb, the client as an ordinary
 user). Needs root.
 """
@@ -34,16 +36,18 @@ IDLE_PAGE = service.Page(service.document("Idle", "<p>Idle.</p>"))
 
 
 def memory(client):
-    """(PSS of the client's own process, PSS summed over its web processes, their number)."""
+    """(PSS of the client's own process, PSS and anonymous PSS summed over its web processes,
+    their number), in MiB."""
     web = processes.web_processes(processes.tree(client.process.pid))
-    return (processes.pss_kib([client.process.pid])[0] / 1024, processes.pss_kib(web)[0] / 1024,
+    web_pss, web_anon = processes.pss_kib(web)
+    return (processes.pss_kib([client.process.pid])[0] / 1024, web_pss / 1024, web_anon / 1024,
             len(web))
 
 
 class Samples:
     def __init__(self, client):
         self.client = client
-        self.rows = []  # (seconds since the flood began, client PSS, web PSS, web processes)
+        self.rows = []  # (seconds since the flood began,) + memory()
         self.began = time.monotonic()
 
     def take(self):
@@ -84,15 +88,18 @@ def main():
 
     print("flood %s, one navigation every %d ms for %d s; %d confirmations answered Cancel"
           % (args.flood, args.every_ms, args.seconds, run.cancelled))
-    print("   time (s)  client PSS (MiB)  web PSS (MiB)  web processes")
+    print("   time (s)  client PSS (MiB)  web PSS (MiB)  web anon (MiB)  web processes")
     for row in samples.rows[::10] + [samples.rows[-1]]:
-        print("%10.0f %17.1f %14.1f %14d" % row)
+        print("%10.0f %17.1f %14.1f %15.1f %14d" % row)
     peak_client = max(row[1] for row in samples.rows)
     peak_web = max(row[2] for row in samples.rows)
-    for name, (client_pss, web_pss, web_count) in (("idle", idle), ("end of flood", end),
-                                                   ("%d s after" % SETTLE_SECONDS, after)):
-        print("%-13s client %.1f MiB (%.2fx idle), web %.1f MiB (%.2fx) in %d processes"
-              % (name, client_pss, client_pss / idle[0], web_pss, web_pss / idle[1], web_count))
+    for name, (client_pss, web_pss, web_anon, web_count) in (
+            ("idle", idle), ("end of flood", end), ("%d s after" % SETTLE_SECONDS, after)):
+        total, idle_total = client_pss + web_pss, idle[0] + idle[1]
+        print("%-13s client %.1f MiB (%.2fx idle), web %.1f MiB (%.2fx), anon %.1f MiB (%.2fx),"
+              " in %d processes; total %.1f MiB (%.2fx)"
+              % (name, client_pss, client_pss / idle[0], web_pss, web_pss / idle[1], web_anon,
+                 web_anon / idle[2], web_count, total, total / idle_total))
     print("peak          client %.1f MiB (%.2fx idle), web %.1f MiB (%.2fx)"
           % (peak_client, peak_client / idle[0], peak_web, peak_web / idle[1]))
     for at, key, loaded, took in run.keys:

@@ -1,9 +1,10 @@
-"""Floods of navigations that no link watcher can stop before the engine starts them, each from a
-service page's timer: the page's own capture-phase `navigate` listener that stops the event
-before anyone else sees it, then script navigations to another host; `mailto:` addresses; and a
-frame of another site that sends the top document elsewhere over and over once the user has
-clicked in it. Each flood ends on its own at a wall-clock time, also in a reloaded page, so
-that F5 and Alt+Home (which load it again) can be tried while it runs."""
+"""Floods of navigations, each from a service page's timer: the page's own capture-phase
+`navigate` listener that stops the event, then script navigations to another host (the link
+watcher's listener comes first all the same, and stops them before the engine starts anything);
+`mailto:` addresses, which the client refuses as soon as the engine asks about them; and a frame
+of another site that sends the top document elsewhere over and over once the user has clicked in
+it, which only the engine's filter stops. Each flood ends on its own at a wall-clock time, also
+in a reloaded page, so that F5 and Alt+Home (which load it again) can be tried while it runs."""
 
 import time
 
@@ -35,6 +36,9 @@ NAVIGATIONS = {
     "frame-top": "top.location = 'https://%s/t' + (n++);" % FOREIGN_HOST,
 }
 NEEDS_CLICK = {"frame-top"}
+# Those that the client refuses before the engine starts a load: the engine starts no web process
+# for them.
+REFUSED_BEFORE_LOADING = {"stopped-navigate", "mailto"}
 
 
 def _timer(kind, seconds, every_ms):
@@ -57,8 +61,8 @@ addEventListener('click', () => { %s }, {once: true});
         return {"/home": home, service.OTHER_HOST + FRAME_PATH: frame}
     script = _timer(kind, seconds, every_ms)
     if kind == "stopped-navigate":
-        # Registered after the client's own listener; a capture listener runs before it all the
-        # same, and stops the event before it gets there.
+        # Registered after the client's own listener, which is a capture listener too: the
+        # page's comes second and stops the event too late.
         script = ("navigation.addEventListener('navigate', (e) => e.stopImmediatePropagation(),"
                   " {capture: true});" + script)
     return {"/home": service.Page(service.document(

@@ -1,14 +1,16 @@
-"""Floods of navigations that only the engine sees (floods.py: a page's own capture-phase
-`navigate` listener in front of the client's, `mailto:` addresses, a frame of another site's
-`top.location` after a click in it), each from a timer for FLOOD_SECONDS with every confirmation
-answered Cancel: F5 and Alt+Home load the page during the flood and after it, one dialog at a
-time, nothing reaches another host or the default handler, and the client keeps running. How
-much memory a longer flood takes: e2e/bench_floods.py."""
+"""Floods of navigations (floods.py: a page's own capture-phase `navigate` listener that means to
+come before the client's, `mailto:` addresses, a frame of another site's `top.location` after a
+click in it), each from a timer for FLOOD_SECONDS with every confirmation answered Cancel: F5
+and Alt+Home load the page during the flood and after it, one dialog at a time, nothing reaches
+another host or the default handler, the client keeps running, and a flood that the client
+refuses before the engine loads anything costs no web process more. How much memory a longer
+flood takes: e2e/bench_floods.py."""
 
 import time
 
 import floods
 import harness
+import processes
 import service
 from foreign import Foreign
 
@@ -20,6 +22,7 @@ def flood(kind):
     def scenario(case):
         world = Foreign(case.work, allowed_names=case.sandbox.hosts + ("localhost",))
         client = case.start_at(IDLE_PAGE)
+        idle_web = len(processes.settled_web_processes(client.process.pid))
         mark = world.mark()
         case.service.pages.update(floods.pages(kind, FLOOD_SECONDS))
         run = floods.Driver(case, client, kind)
@@ -36,7 +39,10 @@ def flood(kind):
                        "nothing within %d s" % floods.KEY_TIMEOUT)
         run.wait(2)
         print("   %d confirmations answered Cancel" % run.cancelled)
+        web = len(processes.settled_web_processes(client.process.pid))
         case.check_all([
+            (kind not in floods.REFUSED_BEFORE_LOADING or web <= idle_web,
+             "no web process more than idle", "<= %d" % idle_web, web),
             (run.cancelled >= 1, "the flood brought the confirmation", ">= 1", run.cancelled),
             (run.most_dialogs <= 1, "one dialog at a time", "<= 1", run.most_dialogs),
             (not world.since(mark), "nothing reached another host", "no contact",

@@ -281,7 +281,18 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
   // stops every top-level one that the guard has to hear of first.
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr || !blocked_at_top_level(uri)) return FALSE;
-  self->origins_.remember(origin_of(action));
+  // From here on the copy: reading the request's headers may free `uri`.
+  NavigationOrigin origin = origin_of(action);
+  // But for an address that only another program opens, refused at once: a load that the filter
+  // stops leaves the engine with a web process more, which it keeps. (A redirect goes the
+  // filter's way, which tells the address that the request was redirected to.)
+  if (!origin.redirect && opens_in_another_program(origin.uri)) {
+    webkit_policy_decision_ignore(decision);
+    if (self->pacer_) self->pacer_->refused_at_once();
+    self->report_refused(origin.uri.c_str(), origin);
+    return TRUE;
+  }
+  self->origins_.remember(std::move(origin));
   return self->pacer_ && self->pacer_->keep(decision);
 }
 

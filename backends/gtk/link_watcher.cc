@@ -83,6 +83,10 @@ constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(patt
   // rule stops them. Left to the engine: what the page may not cancel, a traversal (Back must
   // always work), a reload, a download and a change within this document. Navigations that
   // another origin's document starts, and redirects, are never announced: the filter sees them.
+  // Unlike the click, in the capture phase: at its target the event goes to the capture listeners
+  // first, in the order they were added, and this one, added at document start, comes before any
+  // of the page's, so that none can stop the event before it gets here; the navigation that a
+  // page stops would cost the engine a web process for the other site.
   if (typeof navigation === 'object' && navigation !== null) {
     navigation.addEventListener('navigate', (event) => {
       if (!event.cancelable || event.defaultPrevented || event.downloadRequest !== null ||
@@ -94,7 +98,7 @@ constexpr std::string_view kScriptBody = R"js(].map((pattern) => new RegExp(patt
       if (passes.some((p) => p.test(url))) return;
       event.preventDefault();
       post.postMessage({url, userInitiated: event.userInitiated});
-    });
+    }, {capture: true});
   }
 })();
 )js";

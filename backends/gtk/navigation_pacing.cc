@@ -37,4 +37,13 @@ void NavigationPacing::released(std::int64_t now) {
   if (++busy_releases_ >= kBusyReleases) flooding_ = true;
 }
 
+void NavigationPacing::refused(std::int64_t now) {
+  if (!refusing_ || now - refused_since_ >= kInterval) {
+    refusing_ = true;
+    refused_since_ = now;
+    refused_ = 0;
+  }
+  if (++refused_ > kMostKept + 1) drop(now);
+}
+
 }  // namespace veltrano::gtk

@@ -33,6 +33,10 @@ class NavigationPacing {
   PacedAnswer question(std::int64_t now);
   // The kept questions went ahead at `now`.
   void released(std::int64_t now);
+  // A question that was refused at `now` before it came here: nothing is kept and no answer is
+  // paced, but it counts for flooded_lately(), as the paced ones do: more than kMostKept + 1
+  // within an interval (one answered, kMostKept kept) are a flood.
+  void refused(std::int64_t now);
   // When the kept questions are due; meaningful while any are kept.
   std::int64_t release_due() const { return last_answer_ + kInterval; }
   // Whether a question was dropped within kFloodMemory before `now`. While flooding, every
@@ -52,6 +56,9 @@ class NavigationPacing {
   bool flooding_ = false;
   bool dropped_ = false;  // last_drop_ is set
   std::int64_t last_drop_ = 0;
+  bool refusing_ = false;  // refused_since_ is set
+  std::int64_t refused_since_ = 0;
+  std::size_t refused_ = 0;  // since refused_since_
 };
 
 }  // namespace veltrano::gtk

@@ -106,6 +106,9 @@ class NavigationPacer {
   // False when the navigation may go ahead now; true when the pacer has taken the question: kept
   // and answered later, or ignored at once.
   bool keep(WebKitPolicyDecision* decision);
+  // The client refused a navigation at once that the pacer would have paced: a page that floods
+  // the engine with those floods all the same, for own_load_starting().
+  void refused_at_once() { pacing_.refused(g_get_monotonic_time()); }
 
   // Follows the view's loads for own_load_starting(); before the first load, and before any other
   // handler of the view's policy questions (one may end their emission).

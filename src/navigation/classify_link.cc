@@ -16,7 +16,7 @@ LinkClass classify(const Url& url, ServiceHost service_host) {
   // Credentials make any URL suspect, the service's own pages included.
   if (!url.username().empty() || url.password().has_value()) return LinkClass::Unsupported;
   const std::string_view scheme = url.scheme();
-  if (scheme == "tel" || scheme == "mailto") {
+  if (is_other_program_scheme(scheme)) {
     return url.path().empty() ? LinkClass::Unsupported : LinkClass::External;
   }
   if (scheme != "https") return LinkClass::Unsupported;
@@ -28,6 +28,10 @@ LinkClass classify(const Url& url, ServiceHost service_host) {
 }
 
 }  // namespace
+
+bool is_other_program_scheme(std::string_view scheme) {
+  return scheme == "tel" || scheme == "mailto";
+}
 
 LinkClass classify_link(const Url& url) { return classify(url, BuildServiceHost{}); }
 

@@ -17,6 +17,10 @@ LinkClass classify_link(const Url& url);
 // Against `service_host` (lower-case ASCII, as the parser serialises hosts, no trailing dot).
 LinkClass classify_link(const Url& url, std::string_view service_host);
 
+// The schemes of the links that only another program of the system opens (mail, the phone):
+// no document shows them, top-level or in a frame.
+bool is_other_program_scheme(std::string_view scheme);
+
 // "Internal", "External" or "Unsupported", for diagnostics.
 std::string_view link_class_name(LinkClass value);
 

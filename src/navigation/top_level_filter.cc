@@ -42,6 +42,11 @@ bool blocked_at_top_level(std::string_view address) {
   return !url || !passes_top_level_filter(*url);
 }
 
+bool opens_in_another_program(std::string_view address) {
+  const std::optional<Url> url = parse_url(address);
+  return url && is_other_program_scheme(url->scheme());
+}
+
 bool reaches_navigation_guard(TopLevelLoadReport report, std::string_view address) {
   const std::optional<Url> url = parse_url(address);
   if (!url) return false;

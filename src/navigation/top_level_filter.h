@@ -26,6 +26,13 @@ bool passes_top_level_filter(const Url& url);
 // or a URL that passes_top_level_filter refuses.
 bool blocked_at_top_level(std::string_view address);
 
+// True for a URL that only another program opens (mailto:, tel:; is_other_program_scheme),
+// which no document of the view shows, top-level or in a frame. A navigation to it is a request
+// to hand it over, whichever frame makes it, so an engine that cannot tell a frame's navigation
+// from the top-level document's may still refuse it where it asks, before it starts a load that
+// the filter would stop. False for an address that does not parse.
+bool opens_in_another_program(std::string_view address);
+
 // What the engine reports about a top-level load, once the filter is in place.
 enum class TopLevelLoadReport {
   Requested,   // the document's request starts (after the filter let it through)

@@ -46,6 +46,39 @@ TEST(TopLevelFilter, PatternsLetThroughExactlyTheServicePagesAndTheRecoveryPage)
   EXPECT_TRUE(blocked_at_top_level("not a URL"));
 }
 
+TEST(TopLevelFilter, AddressesThatOnlyAnotherProgramOpens) {
+  const std::string logo = std::string(config::kAssetOrigin) + "/logo.png";
+  struct Case {
+    std::string address;
+    bool another_program;
+  };
+  const Case cases[] = {
+      {"mailto:someone@elsewhere.example", true},
+      {"tel:+1-555-0100", true},
+      {"MAILTO:someone@elsewhere.example", true},  // the parser lowers the scheme
+      {"mailto:", true},                           // refused all the same, as the link is
+      // A frame may show these, the service's own or another site's; and the schemes the
+      // engine may use for documents of its own are left to it.
+      {"https://elsewhere.example/", false},
+      {"http://" + std::string(config::kServiceHost) + "/home", false},
+      {"about:blank", false},
+      {"data:text/html,hi", false},
+      {"blob:https://elsewhere.example/1", false},
+      {"javascript:void(0)", false},
+      {"file:///etc/hosts", false},
+      {"ftp://elsewhere.example/file", false},
+      {"webkit-pdfjs-viewer://pdfjs/web/viewer.html", false},
+      {"zoommtg://join?id=1", false},
+      {std::string(config::kRecoveryPage), false},
+      {logo, false},
+      {"", false},
+      {"https://[::1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(opens_in_another_program(c.address), c.another_program) << c.address;
+  }
+}
+
 TEST(TopLevelFilter, EachNavigationReachesTheGuardOnce) {
   using enum TopLevelLoadReport;
   const std::string service = "https://" + std::string(config::kServiceHost) + "/home";

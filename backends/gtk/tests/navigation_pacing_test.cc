@@ -90,5 +90,21 @@ TEST(NavigationPacing, AFloodIsRememberedForTwoSecondsAfterItsLastDrop) {
   EXPECT_FALSE(pacing.flooded_lately(2050 * kMs));
 }
 
+TEST(NavigationPacing, RefusalsBeforePacingFloodAsPacedQuestionsDo) {
+  constexpr std::int64_t kMs = 1000;
+  NavigationPacing pacing;
+  // The user's: one every 300 ms, or a few together.
+  for (int at = 0; at <= 3000; at += 300) pacing.refused(at * kMs);
+  for (int at = 3300; at < 3350; at += 10) pacing.refused(at * kMs);
+  EXPECT_FALSE(pacing.flooded_lately(3400 * kMs));
+  // A page's timer: the sixth within an interval is a flood.
+  for (int at = 4000; at <= 4050; at += 10) pacing.refused(at * kMs);
+  EXPECT_TRUE(pacing.flooded_lately(4100 * kMs));
+  EXPECT_TRUE(pacing.flooded_lately(6049 * kMs));
+  EXPECT_FALSE(pacing.flooded_lately(6050 * kMs));
+  // Nothing kept: the next question is answered at once.
+  EXPECT_EQ(pacing.question(4060 * kMs), PacedAnswer::Now);
+}
+
 }  // namespace
 }  // namespace veltrano::gtk
