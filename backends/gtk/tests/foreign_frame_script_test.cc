@@ -2,14 +2,13 @@
 // stand-ins for a document's window: which documents keep which voice. (That both engines run it
 // in every document first, and what a user then sees, the end-to-end tests show.)
 #include <gtest/gtest.h>
-#include <jsc/jsc.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "gobject_ptr.h"
 #include "navigation/foreign_frame_script.h"
+#include "script_evaluation.h"
 #include "text/json_string.h"
 
 namespace veltrano::gtk {
@@ -59,7 +58,6 @@ first + ' | ' + got.join(' ') + ' | ' + ran.join(' ');
 )js";
 
 std::string run(std::string_view origin, bool top) {
-  auto context = adopt(jsc_context_new());
   std::string code = "const TOP = ";
   code += top ? "true" : "false";
   code += ", ORIGIN = ";
@@ -68,13 +66,7 @@ std::string run(std::string_view origin, bool top) {
   code += kStandIns;
   code += foreign_frame_script(kService);
   code += kProbe;
-  auto value =
-      adopt(jsc_context_evaluate(context.get(), code.data(), static_cast<gssize>(code.size())));
-  if (JSCException* exception = jsc_context_get_exception(context.get())) {
-    return std::string("exception: ") + jsc_exception_get_message(exception);
-  }
-  g_autofree char* text = jsc_value_to_string(value.get());
-  return text;
+  return evaluate_alone(code);
 }
 
 struct VoiceCase {

@@ -9,12 +9,14 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "gobject_ptr.h"
 #include "navigation/classify_link.h"
 #include "navigation/guard_navigation.h"
 #include "navigation/top_level_filter.h"
 #include "navigation/tricky_addresses.h"
+#include "script_evaluation.h"
 #include "text/json_string.h"
 #include "veltrano/config/app_settings.h"
 
@@ -114,15 +116,12 @@ class LinkWatcher {
 
  private:
   std::string run(const std::string& code) {
-    auto value =
-        adopt(jsc_context_evaluate(context_.get(), code.data(), static_cast<gssize>(code.size())));
-    if (JSCException* exception = jsc_context_get_exception(context_.get())) {
-      ADD_FAILURE() << jsc_exception_get_message(exception) << " in " << code.substr(0, 200);
-      jsc_context_clear_exception(context_.get());
+    Evaluation result = evaluate(context_.get(), code);
+    if (!result.completed) {
+      ADD_FAILURE() << result.text << " in " << code.substr(0, 200);
       return "";
     }
-    g_autofree char* text = jsc_value_to_string(value.get());
-    return text;
+    return std::move(result.text);
   }
 
   GObjectPtr<JSCContext> context_;

@@ -3,14 +3,13 @@
 // which target the engine reads, and what the page's own target is afterwards. (That both
 // engines then post in the main window, the end-to-end tests show.)
 #include <gtest/gtest.h>
-#include <jsc/jsc.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "gobject_ptr.h"
 #include "navigation/popup_form_script.h"
+#include "script_evaluation.h"
 #include "text/json_string.h"
 
 namespace veltrano::gtk {
@@ -130,7 +129,6 @@ read + ' | ' + own;
 )js";
 
 std::string run(std::string_view world) {
-  auto context = adopt(jsc_context_new());
   std::string code = "const SERVICE = ";
   append_json_string(code, kService);
   code += ", WORLD = ";
@@ -139,13 +137,7 @@ std::string run(std::string_view world) {
   code += kStandIns;
   code += popup_form_script(kService);
   code += kProbe;
-  auto value =
-      adopt(jsc_context_evaluate(context.get(), code.data(), static_cast<gssize>(code.size())));
-  if (JSCException* exception = jsc_context_get_exception(context.get())) {
-    return std::string("exception: ") + jsc_exception_get_message(exception);
-  }
-  g_autofree char* text = jsc_value_to_string(value.get());
-  return text;
+  return evaluate_alone(code);
 }
 
 struct FormCase {
