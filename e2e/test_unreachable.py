@@ -156,6 +156,16 @@ def retry_and_load(case, client, how, name):
                         "the service's home page is shown")
 
 
+def retry_in_vain(case, client, attempts, name, retry_seen, page_again):
+    """Clicks 重新连接 while the service is still unreachable: `attempts` counts one more
+    (`retry_seen`: what the check says and expects), and the recovery page comes again."""
+    before = attempts()
+    retried = time.monotonic()
+    case.click_color("#087e8b", name + "-before-retry")
+    case.expect(lambda: attempts() > before, 5, retry_seen[0], retry_seen[1], lambda: "none")
+    expect_recovery_page(case, client, retried, name + "-retried", page_again)
+
+
 def no_dns_answer(case):
     hosts_file(case, with_service=False)
     names = RefusingNameServer(case)
@@ -163,13 +173,9 @@ def no_dns_answer(case):
     case.check(names.attempts() > 0, "the client asked for the service's address",
                "a look-up", "none")
     stays_on_recovery_page(case, client, names.attempts, "unreachable-dns")
-    before = names.attempts()
-    retried = time.monotonic()
-    case.click_color("#087e8b", "unreachable-dns-before-retry")
-    case.expect(lambda: names.attempts() > before, 5, "重新连接 looks the name up again",
-                "a new look-up", lambda: "none")
-    expect_recovery_page(case, client, retried, "unreachable-dns-retried",
-                         "the name still has no address: the page again")
+    retry_in_vain(case, client, names.attempts, "unreachable-dns",
+                  ("重新连接 looks the name up again", "a new look-up"),
+                  "the name still has no address: the page again")
     hosts_file(case, with_service=True)
     answer_again(case, good=False)
     retry_and_load(case, client, "clicking 重新连接", "unreachable-dns")
@@ -205,13 +211,9 @@ def bad_certificate(case):
     case.check(untrusted.attempts() > 0, "the client reached the port and met the certificate",
                "a connection", "none")
     stays_on_recovery_page(case, client, untrusted.attempts, "unreachable-certificate")
-    before = untrusted.attempts()
-    retried = time.monotonic()
-    case.click_color("#087e8b", "unreachable-certificate-before-retry")
-    case.expect(lambda: untrusted.attempts() > before, 5, "重新连接 connects again",
-                "a new connection", lambda: "none")
-    expect_recovery_page(case, client, retried, "unreachable-certificate-retried",
-                         "the certificate is still refused: the page again")
+    retry_in_vain(case, client, untrusted.attempts, "unreachable-certificate",
+                  ("重新连接 connects again", "a new connection"),
+                  "the certificate is still refused: the page again")
     untrusted.close()
     answer_again(case, good=True)
     retry_and_load(case, client, "F5", "unreachable-certificate")
