@@ -1,7 +1,6 @@
 #include "navigation/popup_form_script.h"
 
-#include "text/json_string.h"
-#include "veltrano/config/app_settings.h"
+#include "navigation/service_script.h"
 
 namespace veltrano {
 namespace {
@@ -118,15 +117,9 @@ constexpr std::string_view kScriptBody = R"js(
 }  // namespace
 
 std::string popup_form_script(std::string_view service_origin) {
-  std::string script = "(() => {\n  'use strict';\n  const service = ";
-  append_json_string(script, service_origin);
-  script += ";";
-  script += kScriptBody;
-  return script;
+  return service_script(kScriptBody, service_origin);
 }
 
-std::string popup_form_script() {
-  return popup_form_script("https://" + std::string(config::kServiceHost));
-}
+std::string popup_form_script() { return popup_form_script(build_service_origin()); }
 
 }  // namespace veltrano
