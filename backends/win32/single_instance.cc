@@ -5,6 +5,7 @@
 #include "platform/instance_name.h"
 #include "system_error.h"
 #include "utf.h"
+#include "window_class.h"
 
 namespace veltrano::win32 {
 namespace {
@@ -85,12 +86,7 @@ bool Win32InstanceLock::ask_holder_to_show() {
 void Win32InstanceLock::serve(std::function<void(std::string_view activation)> show) {
   if (!claimed_ || window_) return;
   show_ = std::move(show);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = window_proc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = kClassName;
-  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return;
+  if (!register_hidden_window_class(kClassName, window_proc)) return;
   window_ = CreateWindowExW(0, kClassName, name_.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   if (!window_) return;  // later launches then find no holder and end start-up

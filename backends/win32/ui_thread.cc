@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "window_class.h"
+
 namespace veltrano::win32 {
 namespace {
 
@@ -11,14 +13,9 @@ constexpr wchar_t kClassName[] = L"VeltranoUiThread";
 }  // namespace
 
 UiThread::UiThread() : thread_id_(GetCurrentThreadId()) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = window_proc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = kClassName;
-  RegisterClassExW(&window_class);  // fails harmlessly when already registered
+  register_hidden_window_class(kClassName, window_proc);  // else the window fails below
   window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            window_class.hInstance, nullptr);
+                            GetModuleHandleW(nullptr), nullptr);
 }
 
 UiThread::~UiThread() {

@@ -10,6 +10,7 @@
 #include "webview2/document_scripts.h"
 #include "webview2/hardening.h"
 #include "webview2/user_gesture.h"
+#include "window_class.h"
 
 namespace veltrano::win32::webview2 {
 
@@ -106,15 +107,10 @@ StandInWindow::~StandInWindow() {
 
 bool StandInWindow::make_host_window() {
   if (host_) return true;
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = window_proc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = kClassName;
-  RegisterClassExW(&window_class);  // fails harmlessly when already registered
+  register_hidden_window_class(kClassName, window_proc);  // else the window fails below
   // Never shown: without WS_VISIBLE, and nothing here ever calls ShowWindow on it.
   host_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                          window_class.hInstance, this);
+                          GetModuleHandleW(nullptr), this);
   return host_ != nullptr;
 }
 
