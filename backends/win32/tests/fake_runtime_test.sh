@@ -238,6 +238,17 @@ wait_for() {  # wait_for DESCRIPTION COMMAND...: up to $patience tenths of a sec
 }
 windows_of_client() { xdotool search --all --onlyvisible --pid "$client" --name "^$1\$"; }
 no_window_of_client() { ! windows_of_client "$1"; }
+# Sets `most` to the most windows titled $1 open at once from now until the client ends. (Not in
+# a command substitution: there the ended client, which the shell has not reaped yet, still
+# answers kill -0.)
+count_windows_of_client() {
+  most=0
+  while kill -0 "$client" 2>/dev/null; do
+    count=$(windows_of_client "$1" 2>/dev/null | wc -l)
+    [ "$count" -le "$most" ] || most=$count
+    sleep 0.05
+  done
+}
 # The first of them, asked again for up to 30 s: xdotool gives up when a window vanishes in the
 # middle of its search (a dialog that has just closed, say).
 first_window_of_client() {
@@ -411,32 +422,17 @@ EXPECTED
     close_window "$question"
     question_closed() { [ "$(windows_of_client "Veltrano" 2>/dev/null | wc -l)" -le 1 ]; }
     wait_for "the question to close" question_closed
-    most=0
-    while kill -0 "$client" 2>/dev/null; do
-      count=$(windows_of_client "Veltrano" 2>/dev/null | wc -l)
-      [ "$count" -le "$most" ] || most=$count
-      sleep 0.05
-    done
+    count_windows_of_client "Veltrano"
     [ "$most" -le 1 ] || fail "$most windows titled Veltrano after the question, expected 1"
     ;;
   flood)
     # One confirmation for all the floods, open until the end.
-    most=0
-    while kill -0 "$client" 2>/dev/null; do
-      count=$(windows_of_client "打开外部链接" 2>/dev/null | wc -l)
-      [ "$count" -le "$most" ] || most=$count
-      sleep 0.05
-    done
+    count_windows_of_client "打开外部链接"
     [ "$most" -eq 1 ] || fail "at most $most confirmations were open, expected 1"
     ;;
   menu)
     # The main window and the About notice share the title; count both while the client runs.
-    most=0
-    while kill -0 "$client" 2>/dev/null; do
-      count=$(windows_of_client "Veltrano" 2>/dev/null | wc -l)
-      [ "$count" -le "$most" ] || most=$count
-      sleep 0.05
-    done
+    count_windows_of_client "Veltrano"
     [ "$most" -eq 2 ] || fail "at most $most windows titled Veltrano were open, expected 2"
     ;;
 esac
@@ -689,12 +685,7 @@ EXPECTED
     VELTRANO_FAKE_PAGE_ACTIONS="permission:notifications:https://$host/home;menu:退出" \
       "$wine_run" "$prefix" "$work/veltrano.exe" >"$work/stdout" 2>"$work/stderr" &
     client=$!
-    most=0
-    while kill -0 "$client" 2>/dev/null; do
-      count=$(windows_of_client "Veltrano" 2>/dev/null | wc -l)
-      [ "$count" -le "$most" ] || most=$count
-      sleep 0.05
-    done
+    count_windows_of_client "Veltrano"
     status=0
     wait "$client" || status=$?
     client=""
